@@ -1,0 +1,63 @@
+#include "ansitext.h"
+
+#include <QList>
+
+#include <array>
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the undefined ones map to the C1 control of their value.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte for a code point, or -1 when Windows-1252 has none.
+int byteFor(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return int(cp);
+    for (int i = 0; i < int(kHigh.size()); ++i)
+        if (kHigh[i] == cp)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+namespace ansi {
+
+QString decode(QByteArrayView bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4()) {
+        const int b = byteFor(cp);
+        out.append(b < 0 ? '?' : char(b));
+    }
+    return out;
+}
+
+bool canEncode(QStringView text)
+{
+    for (char32_t cp : text.toUcs4())
+        if (byteFor(cp) < 0)
+            return false;
+    return true;
+}
+
+} // namespace ansi

@@ -1,0 +1,25 @@
+#include "classdoc.h"
+
+#include "countrule.h"
+
+namespace classdoc {
+
+classfile::ChoiceSizes choiceSizes(const ClassLists &lists)
+{
+    return {int(lists.weapons.size()), lists.itemCount(), int(lists.invMaxVal.size())};
+}
+
+Result<OpenedClass> openClass(const QString &path, const QString &title,
+                              const QString &programDir, const QLocale &locale)
+{
+    ListLoad load = gamelists::loadClassLists(path, title, programDir);
+    auto file = mdlOpenQNF::openClassFile(path, title, choiceSizes(load.lists), locale);
+    if (!file)
+        return file.problem();
+    OpenedClass out{std::move(file->rec), std::move(file->doc), std::move(load.lists),
+                    std::move(load.problems)};
+    countrule::applyToRecord(out.rec, out.lists.items());
+    return out;
+}
+
+} // namespace classdoc

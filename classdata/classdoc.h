@@ -1,0 +1,26 @@
+#pragma once
+
+#include "classfile.h"
+#include "gamelists.h"
+
+#include <QLocale>
+#include <QString>
+
+// Opening a class file as a class window opens it: its lists first (its own weapon list
+// beside it, else the program's), then the file read against them, the count rule applied
+// as reading applies it.
+struct OpenedClass {
+    ClassRecord rec;
+    DocState doc;
+    ClassLists lists;
+    QList<Problem> listProblems; // lists that failed; their entries read so far are kept
+};
+
+namespace classdoc {
+
+Result<OpenedClass> openClass(const QString &path, const QString &title,
+                              const QString &programDir, const QLocale &locale = QLocale());
+
+classfile::ChoiceSizes choiceSizes(const ClassLists &lists);
+
+} // namespace classdoc

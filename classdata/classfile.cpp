@@ -1,0 +1,320 @@
+#include "classfile.h"
+
+#include "ansitext.h"
+#include "appinfo.h"
+#include "datetext.h"
+#include "numtext.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+using enum LineKind;
+
+constexpr std::array<ClassFileLine, classfile::kLines> makeLayout()
+{
+    std::array<ClassFileLine, classfile::kLines> l{};
+    int n = 0;
+    auto doc = [&](LineKind k, DocValue v) { l[n++] = ClassFileLine{k, v, {}}; };
+    auto field = [&](LineKind k, Field f, int i = 0) { l[n++] = ClassFileLine{k, DocValue::None, {f, i}}; };
+
+    doc(Version, DocValue::None);
+    doc(Reserved, DocValue::None);
+    doc(DocText, DocValue::AuthName);
+    doc(DocText, DocValue::AuthEmail);
+    doc(DocText, DocValue::AuthWebsite);
+    doc(Date, DocValue::dtCreated);
+    doc(DocText, DocValue::LastAuthName);
+    doc(DocText, DocValue::LastAuthEmail);
+    doc(DocText, DocValue::LastAuthWebsite);
+    doc(Date, DocValue::dtMod);
+    for (int i = 0; i < 3; ++i)
+        field(Plain, Field::txtClsDesc, i);
+    field(Plain, Field::txtClsName);
+    field(Plain, Field::txtClsVers);
+    field(Plain, Field::txtParam00);
+    field(LineKind::Choice, Field::cmbDefWeap);
+    for (int i = 0; i < ClassRecord::kItems; ++i) {
+        field(LineKind::Choice, Field::cmbItem, i);
+        field(LineKind::NullText, Field::txtNum, i);
+    }
+    for (Field f : {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25,
+                    Field::txtParam26, Field::txtParam27, Field::txtParam28, Field::txtParam30,
+                    Field::txtParam31, Field::txtParam32, Field::txtParam33, Field::txtParam34})
+        field(LineKind::NullText, f);
+    field(LineKind::Choice, Field::cmbParam38);
+    field(LineKind::Choice, Field::cmbParam39);
+    field(LineKind::NullText, Field::txtParam40);
+    field(LineKind::NullText, Field::txtParam41);
+    for (int i = 0; i < ClassRecord::kMaxValues; ++i) {
+        field(LineKind::Choice, Field::cmbInv, i);
+        field(LineKind::NullText, Field::txtMaxVal, i);
+    }
+    for (int i = 0; i < ClassRecord::kForcePowers; ++i)
+        field(LineKind::Choice, Field::cmbFPVal, i);
+    return l;
+}
+
+constexpr auto kLayout = makeLayout();
+static_assert(kLayout[80].field.field == Field::cmbFPVal && kLayout[80].field.index == 17);
+static_assert(kLayout[16].field.field == Field::cmbDefWeap);
+static_assert(kLayout[53].field.field == Field::cmbInv);
+
+QString *docText(DocState &d, DocValue v)
+{
+    switch (v) {
+    case DocValue::AuthName: return &d.AuthName;
+    case DocValue::AuthEmail: return &d.AuthEmail;
+    case DocValue::AuthWebsite: return &d.AuthWebsite;
+    case DocValue::LastAuthName: return &d.LastAuthName;
+    case DocValue::LastAuthEmail: return &d.LastAuthEmail;
+    case DocValue::LastAuthWebsite: return &d.LastAuthWebsite;
+    default: return nullptr;
+    }
+}
+
+QDateTime *docDate(DocState &d, DocValue v)
+{
+    return v == DocValue::dtCreated ? &d.dtCreated : v == DocValue::dtMod ? &d.dtMod : nullptr;
+}
+
+// Reads lines that end at CR, skipping an LF right after the CR, without reading the
+// device further than the lines asked for.
+class LineReader {
+public:
+    explicit LineReader(QIODevice &in) : m_in(in) {}
+
+    // The longest line the reader takes: far beyond anything the editor writes.
+    static constexpr qsizetype kMaxLine = 4 * 1024 * 1024;
+
+    enum class Outcome { Line, End, TooLong, Error };
+
+    Outcome next(QByteArray &line)
+    {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (m_pos >= m_buf.size() && !fill()) {
+                if (m_error)
+                    return Outcome::Error;
+                return any ? Outcome::Line : Outcome::End;
+            }
+            any = true;
+            const qsizetype cr = m_buf.indexOf('\r', m_pos);
+            const qsizetype end = cr < 0 ? m_buf.size() : cr;
+            line.append(m_buf.constData() + m_pos, end - m_pos);
+            m_pos = end;
+            if (line.size() > kMaxLine)
+                return Outcome::TooLong;
+            if (cr >= 0) {
+                ++m_pos;
+                m_skipLf = true;
+                return Outcome::Line;
+            }
+        }
+    }
+
+    QString errorString() const { return m_in.errorString(); }
+
+private:
+    bool fill()
+    {
+        m_buf = m_in.read(64 * 1024);
+        m_pos = 0;
+        if (m_buf.isEmpty()) {
+            m_error = !m_in.atEnd();
+            return false;
+        }
+        if (m_skipLf) {
+            m_skipLf = false;
+            if (m_buf.front() == '\n')
+                m_pos = 1;
+            if (m_pos >= m_buf.size())
+                return fill();
+        }
+        return true;
+    }
+
+    QIODevice &m_in;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    bool m_skipLf = false;
+    bool m_error = false;
+};
+
+QString quoted(const QString &s)
+{
+    QString t = s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+} // namespace
+
+namespace classfile {
+
+std::span<const ClassFileLine, kLines> layout()
+{
+    return kLayout;
+}
+
+} // namespace classfile
+
+namespace mdlSaveQNF {
+
+QByteArray classFileBytes(const ClassRecord &rec, const DocState &docIn, const QLocale &locale)
+{
+    DocState doc = docIn;
+    QByteArray out;
+    out.reserve(2048);
+    auto line = [&](const QByteArray &b) { out += b; out += "\r\n"; };
+    for (const ClassFileLine &l : classfile::layout()) {
+        switch (l.kind) {
+        case Version:
+            line(QByteArray(appinfo::kVersionShort));
+            break;
+        case Reserved:
+            line(classfile::kNull);
+            break;
+        case DocText:
+            line(ansi::encode(*docText(doc, l.doc)));
+            break;
+        case Date:
+            line(ansi::encode(datetext::format(*docDate(doc, l.doc), locale)));
+            break;
+        case Plain:
+            line(ansi::encode(fields::text(rec, l.field)));
+            break;
+        case LineKind::NullText: {
+            const QString &t = fields::text(rec, l.field);
+            line(t.isEmpty() ? classfile::kNull : ansi::encode(t));
+            break;
+        }
+        case LineKind::Choice: {
+            const int p = fields::choice(rec, l.field);
+            line(p == -1 ? classfile::kNull : ' ' + QByteArray::number(p) + ' ');
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+Status saveClassFile(const QString &path, const ClassRecord &rec, const DocState &doc,
+                     const QLocale &locale)
+{
+    const QByteArray bytes = classFileBytes(rec, doc, locale);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return Problem{path, 0, f.errorString()};
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return Problem{path, 0, why};
+    }
+    if (!f.commit())
+        return Problem{path, 0, f.errorString()};
+    return success();
+}
+
+} // namespace mdlSaveQNF
+
+namespace mdlOpenQNF {
+
+std::optional<QString> decodeChoice(const QString &line, int listSize, int &position)
+{
+    if (line == QLatin1String("Null") || line == QLatin1String("-1")) {
+        position = -1;
+        return std::nullopt;
+    }
+    const auto v = numtext::roundedInteger(line);
+    if (!v)
+        return QStringLiteral("%1 is not a list position").arg(quoted(line));
+    if (*v < -32768 || *v > 32767)
+        return QStringLiteral("%1 is outside the range of a list position").arg(quoted(line));
+    if (*v == -1) {
+        position = -1;
+        return std::nullopt;
+    }
+    if (*v < -1)
+        return QStringLiteral("%1 is not a list position").arg(quoted(line));
+    if (*v >= listSize)
+        return QStringLiteral("position %1 is past the end of its list, which has %2 %3")
+            .arg(*v)
+            .arg(listSize)
+            .arg(listSize == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
+    position = int(*v);
+    return std::nullopt;
+}
+
+Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
+                                const classfile::ChoiceSizes &sizes, const QLocale &locale)
+{
+    ClassFile cf;
+    cf.doc.strFile = path;
+    cf.doc.strFileTitle = title;
+    LineReader reader(in);
+    QByteArray raw;
+    int n = 0;
+    auto problem = [&](const QString &reason) { return Problem{path, n, reason}; };
+    for (const ClassFileLine &l : classfile::layout()) {
+        ++n;
+        switch (reader.next(raw)) {
+        case LineReader::Outcome::Line:
+            break;
+        case LineReader::Outcome::End:
+            return Problem{path, 0,
+                           n == 1 ? QStringLiteral("the file is empty; a class file has 81 lines")
+                                  : QStringLiteral("the file ends after line %1; a class file has 81 lines").arg(n - 1)};
+        case LineReader::Outcome::TooLong:
+            return problem(QStringLiteral("the line is longer than a class file's line can be"));
+        case LineReader::Outcome::Error:
+            return problem(QStringLiteral("cannot be read: %1").arg(reader.errorString()));
+        }
+        if (n == 1 && raw.contains('\n'))
+            return Problem{path, 1, QStringLiteral("the lines end with LF alone; a class file's lines end with CR LF")};
+        const QString text = ansi::decode(raw);
+        switch (l.kind) {
+        case Version:
+            cf.doc.AppVer = text;
+            break;
+        case Reserved:
+            break;
+        case DocText:
+            *docText(cf.doc, l.doc) = text;
+            break;
+        case Date: {
+            const auto dt = datetext::parse(text, locale);
+            if (!dt)
+                return problem(QStringLiteral("%1 is not a date and time").arg(quoted(text)));
+            *docDate(cf.doc, l.doc) = *dt;
+            break;
+        }
+        case Plain:
+        case LineKind::NullText:
+            if (text != QLatin1String("Null"))
+                fields::text(cf.rec, l.field) = text;
+            break;
+        case LineKind::Choice: {
+            int position = -1;
+            const int size = sizes.of(fields::info(l.field.field).list);
+            if (auto why = decodeChoice(text, size, position))
+                return problem(*why);
+            fields::choice(cf.rec, l.field) = position;
+            break;
+        }
+        }
+    }
+    return cf;
+}
+
+Result<ClassFile> openClassFile(const QString &path, const QString &title,
+                                const classfile::ChoiceSizes &sizes, const QLocale &locale)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};
+    return readClassFile(f, path, title, sizes, locale);
+}
+
+} // namespace mdlOpenQNF

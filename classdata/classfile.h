@@ -1,0 +1,92 @@
+#pragma once
+
+#include "classrecord.h"
+#include "fields.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QLocale>
+
+#include <array>
+#include <span>
+
+// The class file (.qnf): 81 lines of Windows-1252 text, each ending with CR LF, one value
+// a line in a fixed order. One table of lines drives both the writer and the reader.
+
+enum class LineKind {
+    Version,   // the writing program's "major.minor"; read into AppVer
+    Reserved,  // always "Null"
+    DocText,   // an author text of the document state, plain both ways
+    Date,      // dtCreated or dtMod as date text
+    Plain,     // a text field written as it stands; read through the field decoder
+    NullText,  // a text field: "Null" when empty
+    Choice,    // a choice field: "Null", or the list position with a blank on each side
+};
+
+// Which document-state value a DocText or Date line holds.
+enum class DocValue { None, AuthName, AuthEmail, AuthWebsite, dtCreated,
+                      LastAuthName, LastAuthEmail, LastAuthWebsite, dtMod };
+
+struct ClassFileLine {
+    LineKind kind;
+    DocValue doc = DocValue::None;
+    FieldRef field{Field::txtClsName, 0}; // for Plain, Field and Choice lines
+};
+
+namespace classfile {
+
+inline constexpr int kLines = 81;
+inline const QByteArray kNull = QByteArrayLiteral("Null");
+
+// The 81 lines in file order.
+std::span<const ClassFileLine, kLines> layout();
+
+// The sizes of the lists that the choice fields pick from, for checking positions.
+struct ChoiceSizes {
+    int weapons = 0;
+    int items = 0;
+    int maxValues = 0;
+    int of(ChoiceList list) const { return fields::listSize(list, weapons, items, maxValues); }
+};
+
+} // namespace classfile
+
+// The writer.
+namespace mdlSaveQNF {
+
+// The bytes of the class file for a record and the document state to be written (the
+// state as savedState() leaves it: last modifier and modification time already set).
+QByteArray classFileBytes(const ClassRecord &rec, const DocState &doc,
+                          const QLocale &locale = QLocale());
+
+// Writes the class file to `path` through a temporary file, so that a failure (no
+// permission, full disk, missing folder) leaves the previous file as it was.
+Status saveClassFile(const QString &path, const ClassRecord &rec, const DocState &doc,
+                     const QLocale &locale = QLocale());
+
+} // namespace mdlSaveQNF
+
+// The reader.
+namespace mdlOpenQNF {
+
+struct ClassFile {
+    ClassRecord rec;
+    DocState doc; // strFile and strFileTitle as given, AppVer, authors and dates from the file
+};
+
+// The line decoders. The field decoder leaves the field at its default on "Null";
+// the choice decoder leaves nothing selected on "Null" or -1 and otherwise checks the
+// position against the list's size. Each returns the reason when the line is not valid.
+std::optional<QString> decodeChoice(const QString &line, int listSize, int &position);
+
+// Reads a class file. `fileName` names the file in problems. Lines end at CR (an LF right
+// after it is skipped); lines after the 81st are never read.
+Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
+                                const classfile::ChoiceSizes &sizes,
+                                const QLocale &locale = QLocale());
+Result<ClassFile> openClassFile(const QString &path, const QString &title,
+                                const classfile::ChoiceSizes &sizes,
+                                const QLocale &locale = QLocale());
+
+} // namespace mdlOpenQNF

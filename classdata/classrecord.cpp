@@ -1,0 +1,37 @@
+#include "classrecord.h"
+
+#include "appinfo.h"
+
+DocState newClassState(const AuthorInfo &author, const QDateTime &now)
+{
+    DocState doc;
+    doc.dtCreated = now;
+    doc.AuthName = doc.LastAuthName = author.name;
+    doc.AuthEmail = doc.LastAuthEmail = author.email;
+    doc.AuthWebsite = doc.LastAuthWebsite = author.website;
+    doc.AppVer = QString::fromLatin1(appinfo::kVersionFull);
+    return doc;
+}
+
+DocState savedState(DocState doc, const QString &path, const QString &title,
+                    const AuthorInfo &author, const QDateTime &now)
+{
+    doc.strFile = path;
+    doc.strFileTitle = title;
+    doc.LastAuthName = author.name;
+    doc.LastAuthEmail = author.email;
+    doc.LastAuthWebsite = author.website;
+    doc.dtMod = now;
+    return doc;
+}
+
+QString fileCaption(const ClassRecord &rec, const DocState &doc)
+{
+    return rec.txtClsName + QStringLiteral(" version ") + rec.txtClsVers + QStringLiteral(" - [")
+           + doc.strFileTitle + QStringLiteral("]");
+}
+
+QString mainCaption(const QString &childCaption)
+{
+    return QString::fromLatin1(appinfo::kMainCaption) + QStringLiteral(" - ") + childCaption;
+}

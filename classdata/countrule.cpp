@@ -1,0 +1,33 @@
+#include "countrule.h"
+
+namespace countrule {
+
+std::optional<QString> forcedCount(std::optional<qint32> code)
+{
+    if (!code)
+        return std::nullopt;
+    const qint32 c = *code;
+    const bool one = (c >= 121 && c <= 123) || (c >= 125 && c <= 127) || (c >= 131 && c <= 133)
+                     || (c >= 135 && c <= 137);
+    if (one)
+        return QStringLiteral("1");
+    if (c == 0)
+        return QString();
+    return std::nullopt;
+}
+
+void applyToRecord(ClassRecord &rec, const EntryList &items)
+{
+    for (int k = 0; k < ClassRecord::kItems; ++k) {
+        // The rule runs when a count is set; a count read as empty raises no change.
+        if (rec.txtNum[k].isEmpty())
+            continue;
+        const int p = rec.cmbItem[k];
+        if (p < 0 || p >= items.size())
+            continue;
+        if (auto forced = forcedCount(items[p].code))
+            rec.txtNum[k] = *forced;
+    }
+}
+
+} // namespace countrule

@@ -1,0 +1,225 @@
+#include "gamelists.h"
+
+#include "ansitext.h"
+#include "classrecord.h"
+#include "paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Reads comma-separated items as the list format has them.
+class ItemReader {
+public:
+    explicit ItemReader(QByteArrayView data) : m_data(data) {}
+
+    // Skips blanks and line breaks; true when nothing but them is left.
+    bool atEnd()
+    {
+        while (m_pos < m_data.size() && isSpace(m_data[m_pos])) {
+            if (m_data[m_pos] == '\n')
+                ++m_line;
+            ++m_pos;
+        }
+        return m_pos >= m_data.size();
+    }
+
+    int line() const { return m_line; }
+
+    enum class Outcome { Item, Missing, Unclosed };
+
+    // The next item. Blanks before it are skipped; a quoted item runs to the next quote and
+    // keeps commas and blanks; an unquoted one runs to the next comma or line end. The
+    // comma or line end after an item is taken with it.
+    Outcome next(QByteArray &item)
+    {
+        if (atEnd())
+            return Outcome::Missing;
+        item.clear();
+        if (m_data[m_pos] == '"') {
+            const qsizetype close = m_data.indexOf('"', m_pos + 1);
+            if (close < 0)
+                return Outcome::Unclosed;
+            item = m_data.sliced(m_pos + 1, close - m_pos - 1).toByteArray();
+            m_line += int(item.count('\n'));
+            m_pos = close + 1;
+            // Whatever stands between the closing quote and the delimiter is dropped.
+            while (m_pos < m_data.size() && !isDelimiter(m_data[m_pos]))
+                ++m_pos;
+        } else {
+            const qsizetype start = m_pos;
+            while (m_pos < m_data.size() && !isDelimiter(m_data[m_pos]))
+                ++m_pos;
+            item = m_data.sliced(start, m_pos - start).toByteArray();
+            while (!item.isEmpty() && (item.back() == ' ' || item.back() == '\t'))
+                item.chop(1);
+        }
+        takeDelimiter();
+        return Outcome::Item;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    void takeDelimiter()
+    {
+        if (m_pos >= m_data.size())
+            return;
+        if (m_data[m_pos] == ',') {
+            ++m_pos;
+        } else if (m_data[m_pos] == '\r') {
+            ++m_pos;
+            if (m_pos < m_data.size() && m_data[m_pos] == '\n') {
+                ++m_pos;
+                ++m_line;
+            }
+        } else if (m_data[m_pos] == '\n') {
+            ++m_pos;
+            ++m_line;
+        }
+    }
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+
+std::optional<qint32> parseCode(const QByteArray &item)
+{
+    const QByteArray t = item.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < t.size(); ++j)
+        if (t[j] < '0' || t[j] > '9')
+            return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(v);
+}
+
+QString shown(const QByteArray &item)
+{
+    QString s = ansi::decode(item);
+    if (s.size() > 40)
+        s = s.left(40) + QStringLiteral("...");
+    return s;
+}
+
+} // namespace
+
+namespace gamelists {
+
+ListRead parse(QByteArrayView data, const QString &fileName)
+{
+    ListRead out;
+    ItemReader reader(data);
+    QByteArray codeItem, textItem;
+    auto fail = [&](int line, const QString &reason) {
+        out.problem = Problem{fileName, line, QStringLiteral("record %1: %2").arg(out.entries.size() + 1).arg(reason)};
+        return out;
+    };
+    while (!reader.atEnd()) {
+        const int line = reader.line();
+        if (reader.next(codeItem) == ItemReader::Outcome::Unclosed)
+            return fail(line, QStringLiteral("a quoted item has no closing quote"));
+        const auto code = parseCode(codeItem);
+        if (!code)
+            return fail(line, QStringLiteral("\"%1\" is not a whole number that fits 32 bits").arg(shown(codeItem)));
+        switch (reader.next(textItem)) {
+        case ItemReader::Outcome::Missing:
+            return fail(line, QStringLiteral("the file ends after the code; the name is missing"));
+        case ItemReader::Outcome::Unclosed:
+            return fail(line, QStringLiteral("a quoted item has no closing quote"));
+        case ItemReader::Outcome::Item:
+            break;
+        }
+        out.entries.append(ListEntry{ansi::decode(textItem), *code});
+    }
+    return out;
+}
+
+ListRead read(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ListRead out;
+        out.problem = Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
+        return out;
+    }
+    return parse(f.readAll(), path);
+}
+
+bool canHold(QStringView text)
+{
+    return !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+           && !text.contains(QLatin1Char('\n'));
+}
+
+QByteArray recordLine(qint32 code, QStringView text)
+{
+    return QByteArray::number(code) + ",\"" + ansi::encode(text) + "\"\r\n";
+}
+
+Status write(const QString &path, const EntryList &entries)
+{
+    for (const ListEntry &e : entries)
+        if (!canHold(e.text))
+            return Problem{path, 0, QStringLiteral("the name \"%1\" holds a double quote or a line break, which a list file cannot hold").arg(e.text)};
+    QByteArray bytes;
+    for (const ListEntry &e : entries)
+        bytes += recordLine(e.code, e.text);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return Problem{path, 0, f.errorString()};
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return Problem{path, 0, why};
+    }
+    if (!f.commit())
+        return Problem{path, 0, f.errorString()};
+    return success();
+}
+
+QString perClassListName(const QString &strFileTitle)
+{
+    return QStringLiteral("weap_") + mdlQN::baseName(strFileTitle) + QStringLiteral(".dat");
+}
+
+ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
+                        const QString &programDir)
+{
+    ListLoad out;
+    const QString progDir = programDir.endsWith(QLatin1Char('/')) || programDir.endsWith(mdlQN::pathSeparator())
+                                ? programDir
+                                : programDir + mdlQN::pathSeparator();
+    QString weapPath = progDir + kWeapons;
+    if (strFile != DocState::kBlank && !strFileTitle.isEmpty()) {
+        const QString own = mdlQN::StripSuffix(strFile, strFileTitle) + perClassListName(strFileTitle);
+        if (QFileInfo(own).isFile()) {
+            weapPath = own;
+            out.lists.weapListName = perClassListName(strFileTitle);
+        }
+    }
+    auto take = [&](const QString &path, EntryList &into) {
+        ListRead r = read(path);
+        into = std::move(r.entries);
+        if (r.problem)
+            out.problems.append(*r.problem);
+    };
+    take(weapPath, out.lists.weapons);
+    take(progDir + kInvNumCount, out.lists.invNumCount);
+    take(progDir + kInvMaxVal, out.lists.invMaxVal);
+    return out;
+}
+
+} // namespace gamelists

@@ -1,0 +1,31 @@
+#include "paths.h"
+
+namespace mdlQN {
+
+QChar pathSeparator()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+}
+
+QString GetFileTitle(const QString &path)
+{
+    const qsizetype p = path.lastIndexOf(pathSeparator());
+    return p < 0 ? path : path.mid(p + 1);
+}
+
+QString StripSuffix(const QString &text, const QString &tail)
+{
+    const qsizetype n = text.size() - tail.size();
+    return n <= 0 ? QString() : text.left(n);
+}
+
+QString baseName(const QString &fileTitle)
+{
+    return fileTitle.size() > 4 ? fileTitle.left(fileTitle.size() - 4) : fileTitle;
+}
+
+} // namespace mdlQN

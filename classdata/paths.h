@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Path helpers of the program. They split at the platform's separator: the backslash on
+// Windows, "/" elsewhere. strFile holds native paths (QDir::toNativeSeparators).
+namespace mdlQN {
+
+QChar pathSeparator();
+
+// The part of a path after its last separator; the whole text when it has none; empty
+// when the path ends with a separator.
+QString GetFileTitle(const QString &path);
+
+// The first (length of text - length of tail) characters of text. Given a full path and
+// its file title, the folder with its trailing separator. Does not check that text ends
+// with tail; a tail longer than the text gives the empty text.
+QString StripSuffix(const QString &text, const QString &tail);
+
+// A file title without its last four characters (the ".qnf"); a title of four
+// characters or fewer is kept whole.
+QString baseName(const QString &fileTitle);
+
+} // namespace mdlQN

@@ -1,0 +1,230 @@
+#include "perexport.h"
+
+#include "ansitext.h"
+#include "appinfo.h"
+#include "datetext.h"
+#include "numtext.h"
+
+#include <QSaveFile>
+
+namespace {
+
+using enum ExportRule;
+
+constexpr std::array<ExportParam, 52> makeTable()
+{
+    std::array<ExportParam, 52> t{};
+    int n = 0;
+    auto add = [&](int block, int param, ExportRule r, Field f, int i = 0) {
+        t[n++] = ExportParam{block, param, r, {f, i}, {}, block <= 2};
+    };
+    add(1, 0, AsTyped, Field::txtParam00);
+    add(2, 1, Code, Field::cmbDefWeap);
+    for (int k = 0; k < ClassRecord::kItems; ++k)
+        t[n++] = ExportParam{3, 2 * k + 2, Pair, {Field::cmbItem, k}, {Field::txtNum, k}, true};
+    const Field damage[] = {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25,
+                            Field::txtParam26, Field::txtParam27, Field::txtParam28};
+    for (int i = 0; i < 7; ++i)
+        add(4, 22 + i, Number, damage[i]);
+    const Field effects[] = {Field::txtParam30, Field::txtParam31, Field::txtParam32, Field::txtParam33,
+                             Field::txtParam34};
+    for (int i = 0; i < 5; ++i)
+        add(5, 30 + i, Number, effects[i]);
+    add(6, 38, CodeLess120, Field::cmbParam38);
+    add(6, 39, CodeLess120, Field::cmbParam39);
+    add(7, 40, Number, Field::txtParam40);
+    add(7, 41, Number, Field::txtParam41);
+    for (int k = 0; k < ClassRecord::kMaxValues; ++k)
+        t[n++] = ExportParam{8, 50 + 2 * k, Pair, {Field::cmbInv, k}, {Field::txtMaxVal, k}, false};
+    // Force powers: rank k gives 119, then 121..129, 131, 133..139; 120 is the minimum mana.
+    add(9, 119, Rank, Field::cmbFPVal, 0);
+    add(9, 120, Number, Field::txtParam120);
+    for (int k = 1; k < ClassRecord::kForcePowers; ++k)
+        add(9, k <= 9 ? 120 + k : k == 10 ? 131 : 122 + k, Rank, Field::cmbFPVal, k);
+    return t;
+}
+
+constexpr auto kTable = makeTable();
+static_assert(kTable.back().param == 139);
+
+const EntryList &listOf(const ClassLists &lists, const EntryList &items, ChoiceList which)
+{
+    static const EntryList none;
+    switch (which) {
+    case ChoiceList::Weapons: return lists.weapons;
+    case ChoiceList::Items: return items;
+    case ChoiceList::MaxValues: return lists.invMaxVal;
+    default: return none;
+    }
+}
+
+// The selected entry of a choice field, or nullptr when nothing (valid) is selected.
+const ListEntry *selected(const ExportSource &src, const EntryList &items, FieldRef f)
+{
+    const int p = fields::choice(src.rec, f);
+    const EntryList &list = listOf(src.lists, items, fields::info(f.field).list);
+    return p >= 0 && p < list.size() ? &list[p] : nullptr;
+}
+
+QByteArray paramNumber(int number, bool padded)
+{
+    QByteArray s = QByteArray::number(number);
+    if (padded && s.size() < 2)
+        s.prepend('0');
+    return s;
+}
+
+void paramLine(QByteArray &out, int number, bool padded, const QByteArray &value)
+{
+    out += "param " + paramNumber(number, padded) + ": " + value + "\r\n";
+}
+
+QString rankText(int position)
+{
+    return QString::number(position); // the ranks' lists hold "0" to "4"
+}
+
+QString shown(const QString &s)
+{
+    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('"');
+}
+
+} // namespace
+
+namespace perexport {
+
+std::span<const ExportParam> table()
+{
+    return kTable;
+}
+
+void PrintNumParam(QByteArray &out, const QString &fieldText, int number)
+{
+    if (fieldText.isEmpty())
+        return;
+    if (const auto v = numtext::twoDecimals(fieldText))
+        paramLine(out, number, false, v->toLatin1());
+}
+
+void PrintCmbParam(QByteArray &out, const QString *selectedText, int number)
+{
+    if (!selectedText || *selectedText == QLatin1String("0"))
+        return;
+    paramLine(out, number, false, ansi::encode(*selectedText));
+}
+
+QStringList problems(const ExportSource &src)
+{
+    QStringList out;
+    const EntryList items = src.lists.items();
+    for (const ExportParam &p : kTable) {
+        if (p.rule == Pair) {
+            if (!fields::text(src.rec, p.count).isEmpty() && !selected(src, items, p.field)) {
+                const QString what = p.count.field == Field::txtNum ? QStringLiteral("a count")
+                                                                    : QStringLiteral("a maximum value");
+                out << fields::place(p.field) + QStringLiteral(": ") + what
+                           + QStringLiteral(" is given but no item is chosen");
+            }
+        } else if (p.rule == Number) {
+            const QString &t = fields::text(src.rec, p.field);
+            if (!t.isEmpty() && !numtext::twoDecimals(t))
+                out << fields::place(p.field) + QStringLiteral(": ") + shown(t)
+                           + QStringLiteral(" is not a number");
+        }
+    }
+    return out;
+}
+
+Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale)
+{
+    if (const QStringList found = problems(src); !found.isEmpty())
+        return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
+
+    const ClassRecord &r = src.rec;
+    const DocState &d = src.doc;
+    QByteArray out;
+    out.reserve(2048);
+    auto line = [&](const QString &s) { out += ansi::encode(s); out += "\r\n"; };
+    line(QStringLiteral("# Jedi Knight MP Personality File"));
+    line(QStringLiteral("#"));
+    line(QStringLiteral("# Generated by Quorlan version ") + QLatin1String(appinfo::kVersionShort));
+    line(QStringLiteral("# Quorlan programmed by Brannock - ") + QLatin1String(appinfo::kAuthorEmail));
+    line(QStringLiteral("#"));
+    line(QStringLiteral("#  Created by: ") + d.AuthName);
+    line(QStringLiteral("#       Email: ") + d.AuthEmail);
+    line(QStringLiteral("#     Website: ") + d.AuthWebsite);
+    line(QStringLiteral("# Modified by: ") + d.LastAuthName);
+    line(QStringLiteral("#       Email: ") + d.LastAuthEmail);
+    line(QStringLiteral("#     Website: ") + d.LastAuthWebsite);
+    line(QStringLiteral("#"));
+    line(QStringLiteral("#    Created on: ") + datetext::format(d.dtCreated, locale));
+    line(QStringLiteral("# Last Modified: ") + datetext::format(now, locale));
+    line(QStringLiteral("#"));
+    line(QStringLiteral("# Class Name: ") + r.txtClsName);
+    line(QStringLiteral("# Description:"));
+    for (const QString &desc : r.txtClsDesc)
+        line(QStringLiteral("# ") + desc);
+    line(QStringLiteral("# Version: ") + r.txtClsVers);
+    line(QString());
+    line(QStringLiteral("version 2"));
+    line(QString());
+
+    const EntryList items = src.lists.items();
+    int block = 1;
+    for (const ExportParam &p : kTable) {
+        for (; block < p.block; ++block)
+            out += "\r\n";
+        switch (p.rule) {
+        case AsTyped:
+            paramLine(out, p.param, p.padded, ansi::encode(fields::text(r, p.field)));
+            break;
+        case Code:
+        case CodeLess120:
+            if (const ListEntry *e = selected(src, items, p.field))
+                paramLine(out, p.param, p.padded,
+                          QByteArray::number(qint64(e->code) - (p.rule == CodeLess120 ? 120 : 0)));
+            break;
+        case Number:
+            PrintNumParam(out, fields::text(r, p.field), p.param);
+            break;
+        case Rank: {
+            const int pos = fields::choice(r, p.field);
+            const QString t = rankText(pos);
+            PrintCmbParam(out, pos >= 0 && pos < fields::kForceRanks ? &t : nullptr, p.param);
+            break;
+        }
+        case Pair: {
+            const QString &count = fields::text(r, p.count);
+            if (count.isEmpty())
+                break;
+            const ListEntry *e = selected(src, items, p.field);
+            paramLine(out, p.param, p.padded, QByteArray::number(e->code));
+            paramLine(out, p.param + 1, p.padded, ansi::encode(count));
+            break;
+        }
+        }
+    }
+    for (; block <= kBlocks; ++block)
+        out += "\r\n";
+    return out;
+}
+
+} // namespace perexport
+
+Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale)
+{
+    Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
+    if (!bytes)
+        return Problem{path, 0, bytes.problem().reason};
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return Problem{path, 0, f.errorString()};
+    if (f.write(*bytes) != bytes->size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return Problem{path, 0, why};
+    }
+    if (!f.commit())
+        return Problem{path, 0, f.errorString()};
+    return success();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "classrecord.h"
+#include "fields.h"
+#include "gamelists.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+#include <span>
+
+// The personality file (.per) that Jedi Knight / MotS multiplayer reads a class from:
+// 24 comment and header lines, then nine blocks of "param NN: value" lines, each block
+// ending with one empty line. Windows-1252, CR LF.
+
+// How one parameter line gets its value and when it is written.
+enum class ExportRule {
+    AsTyped,      // the text as typed, always written
+    Code,         // the selected entry's code, when an entry is selected
+    CodeLess120,  // the selected entry's code minus 120, when an entry is selected
+    Number,       // two decimals, when the text is not empty
+    Rank,         // the selected entry's text, unless nothing or "0" is selected
+    Pair,         // an item's code and its count as typed, when the count is not empty
+};
+
+struct ExportParam {
+    int block;          // 1 to 9
+    int param;          // the parameter number (the item's, for a pair)
+    ExportRule rule;
+    FieldRef field;     // the field (the item, for a pair)
+    FieldRef count{};   // the count or value of a pair
+    bool padded = false; // parameter numbers of at least two digits
+};
+
+// What to export: a class window's record, document state and its own lists.
+struct ExportSource {
+    const ClassRecord &rec;
+    const DocState &doc;
+    const ClassLists &lists;
+};
+
+namespace perexport {
+
+inline constexpr int kBlocks = 9;
+
+// Every parameter line in the order written.
+std::span<const ExportParam> table();
+
+// What stops an export: a pair whose count or value is filled in without an item, a
+// number field whose text is not a number. One message each, naming the field's place.
+QStringList problems(const ExportSource &src);
+
+// The whole file, or the problems joined one a line. `now` is the moment of the export.
+Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now,
+                                   const QLocale &locale = QLocale());
+
+// The line writers: append one line or nothing.
+void PrintNumParam(QByteArray &out, const QString &fieldText, int number);
+void PrintCmbParam(QByteArray &out, const QString *selectedText, int number);
+
+} // namespace perexport
+
+// Checks the class and writes its personality file through a temporary file: nothing is
+// written when the class has problems, and a failed write keeps the previous file.
+Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now,
+                 const QLocale &locale = QLocale());

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// quorlan-cli: export and check class files without a display.
+//   quorlan-cli export [--lists DIR] CLASS.qnf OUT.per
+//   quorlan-cli check  [--lists DIR] CLASS.qnf...
+// Exit status: 0 all well, 1 bad input, 2 usage error.
+namespace cli {
+
+enum Exit { Ok = 0, BadInput = 1, Usage = 2 };
+
+// `programDir` is where the lists are when --lists is not given.
+int run(const QStringList &arguments, const QString &programDir, QTextStream &out, QTextStream &err);
+
+} // namespace cli
