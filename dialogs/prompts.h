@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The seam for what a test cannot click: message boxes and file dialogs. Windows receive a
+// Prompts and never open a QMessageBox or QFileDialog themselves; the program passes the
+// Qt implementation, tests pass a scripted fake that records what was asked.
+class Prompts {
+public:
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    struct FileDialog {
+        enum class Mode { Open, Save } mode = Mode::Open;
+        // Pairs of "Name (*.x)|*.x", joined by "|", as the program's filters are written.
+        QString filter;
+        QString initialDir;      // empty: the platform's default folder
+        QString defaultSuffix;   // "qnf", appended to a name typed without one
+        bool overwritePrompt = false;
+    };
+
+    virtual ~Prompts() = default;
+
+    // `title` empty means the program's own title ("Quorlan").
+    virtual Answer message(QWidget *parent, const QString &text, const QString &title,
+                           Icon icon, Buttons buttons) = 0;
+
+    // The chosen file's full path, or nullopt when the user cancelled. The dialog offers
+    // the name it returned last (open, save as and export share that state).
+    virtual std::optional<QString> fileDialog(QWidget *parent, const FileDialog &spec) = 0;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "classrecord.h"
+#include "gamelists.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabBar;
+
+// What a class window needs from the window that holds it: the main caption, the class
+// commands, the status text, and the question before a changed class closes.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    virtual void setMainCaption(const QString &caption) = 0;
+    // Close, Save, Save As, Export and Properties follow `on`; Weap.dat follows `weap`.
+    virtual void setClassCommands(bool on, bool weap) = 0;
+    virtual void setStatusText(const QString &text) = 0;
+    // Asked when the class window's own close box is used; false keeps it open.
+    virtual bool mayClose(class frmDocument *doc) = 0;
+};
+
+// The class editor window: one class on five tab pages, its document state beside it.
+class frmDocument : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window with its choice lists filled from `lists` (the window keeps its own
+    // copy), every field at its default and the first page on view; bMod is false.
+    explicit frmDocument(const ClassLists &lists, DocumentHost *host = nullptr,
+                         QWidget *parent = nullptr);
+    ~frmDocument() override;
+
+    // The document state, read and written by name (strFile, strFileTitle, bMod, ...).
+    DocState doc;
+    // The window's number in the main window's list, as decimal text.
+    QString Tag;
+
+    // Sets every field in class file order, so that an item is set before its count and
+    // the count rule applies to the value set; text changes set bMod as typing does.
+    void setRecord(const ClassRecord &rec);
+    // The fields as they stand.
+    ClassRecord record() const;
+
+    // The lists the window's choices show, with their codes (the window's own copy).
+    const ClassLists &lists() const;
+    // The weapon list editor's OK: renames the weapon entry at `position` in every box that
+    // shows weapons (cmbDefWeap, cmbParam38, cmbParam39, cmbItem 0 to 9), code included.
+    void setWeaponEntry(int position, const ListEntry &entry);
+    // The name of the weapon list in use (lblWeap's text).
+    QString weapListName() const;
+    void setWeapListName(const QString &name);
+
+    // The caption rule once the class has a file: "Name version V - [file.qnf]".
+    void updateFileCaption();
+    // Applies the activation rules (main caption, class commands), as activation does.
+    void applyActivation();
+
+    // The selected tab, counted from 0.
+    int currentTab() const;
+    void selectTab(int index);
+
+    // The controls, named as the fields (objectName too: "txtClsName", "cmbItem_3").
+    QTabBar *tbsQN = nullptr;
+    std::array<QWidget *, 5> picQN{};
+    QLabel *lblWeap = nullptr;
+    QLineEdit *txtClsName = nullptr, *txtClsVers = nullptr, *txtParam00 = nullptr;
+    std::array<QLineEdit *, 3> txtClsDesc{};
+    QComboBox *cmbDefWeap = nullptr;
+    std::array<QComboBox *, ClassRecord::kItems> cmbItem{};
+    std::array<QLineEdit *, ClassRecord::kItems> txtNum{};
+    QLineEdit *txtParam40 = nullptr, *txtParam41 = nullptr, *txtParam120 = nullptr;
+    QLineEdit *txtParam22 = nullptr, *txtParam23 = nullptr, *txtParam24 = nullptr,
+              *txtParam25 = nullptr, *txtParam26 = nullptr, *txtParam27 = nullptr,
+              *txtParam28 = nullptr;
+    QLineEdit *txtParam30 = nullptr, *txtParam31 = nullptr, *txtParam32 = nullptr,
+              *txtParam33 = nullptr, *txtParam34 = nullptr;
+    QComboBox *cmbParam38 = nullptr, *cmbParam39 = nullptr;
+    std::array<QComboBox *, ClassRecord::kMaxValues> cmbInv{};
+    std::array<QLineEdit *, ClassRecord::kMaxValues> txtMaxVal{};
+    std::array<QComboBox *, ClassRecord::kForcePowers> cmbFPVal{};
+
+    // Closes without asking the host (the Close command has asked already).
+    void closeWithoutAsking();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct Impl;
+    Impl *d;
+};
