@@ -100,6 +100,13 @@ public:
                     return Outcome::Error;
                 return any ? Outcome::Line : Outcome::End;
             }
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (m_buf.at(m_pos) == '\n') {
+                    ++m_pos;
+                    continue;
+                }
+            }
             any = true;
             const qsizetype cr = m_buf.indexOf('\r', m_pos);
             const qsizetype end = cr < 0 ? m_buf.size() : cr;
@@ -125,13 +132,6 @@ private:
         if (m_buf.isEmpty()) {
             m_error = !m_in.atEnd();
             return false;
-        }
-        if (m_skipLf) {
-            m_skipLf = false;
-            if (m_buf.front() == '\n')
-                m_pos = 1;
-            if (m_pos >= m_buf.size())
-                return fill();
         }
         return true;
     }

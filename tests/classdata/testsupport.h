@@ -1,0 +1,60 @@
+#pragma once
+
+#include "classrecord.h"
+#include "gamelists.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+namespace testsupport {
+
+inline const QLocale &us()
+{
+    static const QLocale l(QLocale::English, QLocale::UnitedStates);
+    return l;
+}
+
+// Lines joined with CR LF, the last one included.
+inline QByteArray crlf(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (const QByteArray &l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Three weapons and two counted items, small enough to reason about.
+inline ClassLists smallLists()
+{
+    ClassLists l;
+    l.weapons = {{QStringLiteral("Fists"), 121}, {QStringLiteral("Bryar Pistol"), 122},
+                 {QStringLiteral("Thermal Detonator"), 124}};
+    l.invNumCount = {{QStringLiteral("Energy Cells"), 11}, {QStringLiteral("Nothing"), 0}};
+    l.invMaxVal = {{QStringLiteral("Energy Cells"), 11}, {QStringLiteral("Bacta Tank"), 40}};
+    return l;
+}
+
+} // namespace testsupport
+
+// The problem of a failed result as text for a test's message; empty when it succeeded.
+template <typename R>
+QByteArray problemText(const R &r)
+{
+    return r.ok() ? QByteArray() : r.problem().compact().toUtf8();
+}

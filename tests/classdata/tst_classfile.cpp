@@ -1,0 +1,353 @@
+#include "appinfo.h"
+#include "classdoc.h"
+#include "classfile.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace testsupport;
+
+namespace {
+
+const QDateTime kCreated(QDate(1998, 12, 1), QTime(20, 15, 2));
+const QDateTime kModified(QDate(1998, 12, 6), QTime(21, 5, 31));
+
+DocState sampleDoc()
+{
+    DocState d;
+    d.AuthName = d.LastAuthName = QStringLiteral("Sample Author");
+    d.dtCreated = kCreated;
+    d.dtMod = kModified;
+    return d;
+}
+
+classfile::ChoiceSizes sizes(int weapons = 20, int items = 30, int maxValues = 8)
+{
+    return {weapons, items, maxValues};
+}
+
+QList<QByteArray> linesOf(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+Result<mdlOpenQNF::ClassFile> readBytes(const QByteArray &bytes,
+                                        const classfile::ChoiceSizes &s = sizes())
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return mdlOpenQNF::readClassFile(buf, QStringLiteral("sniper.qnf"), QStringLiteral("sniper.qnf"),
+                                     s, us());
+}
+
+// A record with every field set to something that survives a round trip.
+ClassRecord fullRecord()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Sniper");
+    r.txtClsVers = QStringLiteral("  2b ");
+    r.txtClsDesc = {QStringLiteral("Long-range class."), QString(), QStringLiteral("  caf\u00e9 ")};
+    r.txtParam00 = QStringLiteral("7");
+    r.cmbDefWeap = 3;
+    for (int i = 0; i < ClassRecord::kItems; ++i) {
+        r.cmbItem[i] = i % 3 == 0 ? -1 : i;
+        r.txtNum[i] = i % 2 ? QString::number(i * 5) : QString();
+    }
+    r.txtParam22 = QStringLiteral("1.5");
+    r.txtParam28 = QStringLiteral(" 2 ");
+    r.txtParam30 = QStringLiteral("0.25");
+    r.txtParam34 = QStringLiteral("-3");
+    r.cmbParam38 = 0;
+    r.cmbParam39 = 19;
+    r.txtParam40 = QStringLiteral("100");
+    r.txtParam41 = QStringLiteral("1,5");
+    for (int i = 0; i < ClassRecord::kMaxValues; ++i) {
+        r.cmbInv[i] = i == 2 ? -1 : 7 - i;
+        r.txtMaxVal[i] = QString::number(200 + i);
+    }
+    for (int i = 0; i < ClassRecord::kForcePowers; ++i)
+        r.cmbFPVal[i] = i % 6 - 1;
+    return r;
+}
+
+} // namespace
+
+class TestClassFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writesTheDocumentedExample();
+    void writesANewClass();
+    void textEncodings();
+    void roundTripsThroughABuffer();
+    void readsWhatTheDecodersAllow();
+    void decodeChoice_data();
+    void decodeChoice();
+    void rejectsMalformedFiles_data();
+    void rejectsMalformedFiles();
+    void savesAtomically();
+    void opensWithItsOwnWeaponList();
+};
+
+void TestClassFile::writesTheDocumentedExample()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Sniper");
+    r.txtClsVers = QStringLiteral("1");
+    r.txtClsDesc[0] = QStringLiteral("Long-range class.");
+    r.cmbDefWeap = 3;
+    const QByteArray bytes = mdlSaveQNF::classFileBytes(r, sampleDoc(), us());
+
+    QList<QByteArray> want = {"0.3", "Null", "Sample Author", "", "", "12/1/1998 8:15:02 PM",
+                              "Sample Author", "", "", "12/6/1998 9:05:31 PM",
+                              "Long-range class.", "", "", "Sniper", "1", "1", " 3 "};
+    while (want.size() < classfile::kLines)
+        want << "Null";
+    QCOMPARE(bytes, crlf(want));
+}
+
+void TestClassFile::writesANewClass()
+{
+    const QDateTime now(QDate(2026, 3, 4), QTime(0, 0));
+    DocState d = newClassState({QStringLiteral("Me"), QStringLiteral("me@example.org"),
+                                QStringLiteral("example.org")}, now);
+    const QList<QByteArray> lines = linesOf(mdlSaveQNF::classFileBytes(ClassRecord(), d, us()));
+    QCOMPARE(lines.size(), classfile::kLines);
+    for (const QByteArray &l : lines)
+        QVERIFY2(l.endsWith('\r'), l.constData());
+    QCOMPARE(lines[0], QByteArray("0.3\r"));
+    QCOMPARE(lines[2], QByteArray("Me\r"));
+    QCOMPARE(lines[3], QByteArray("me@example.org\r"));
+    QCOMPARE(lines[5], QByteArray("3/4/2026\r")); // midnight: the date alone
+    QCOMPARE(lines[6], QByteArray("Me\r"));
+    for (int n = 11; n <= 15; ++n)
+        QCOMPARE(lines[n - 1], QByteArray("\r"));
+    QCOMPARE(lines[15], QByteArray("1\r"));
+    for (int n = 17; n <= 81; ++n)
+        QCOMPARE(lines[n - 1], QByteArray("Null\r"));
+}
+
+void TestClassFile::textEncodings()
+{
+    ClassRecord r;
+    r.txtParam00.clear();                   // plain: an empty line, not "Null"
+    r.txtNum[0] = QStringLiteral("  ");     // blanks are kept
+    r.txtParam22 = QStringLiteral("Null");  // indistinguishable from empty
+    r.txtParam120 = QStringLiteral("9.5");  // never in the file
+    r.txtClsName = QStringLiteral("Kyle \u20ac \u4e2d"); // euro fits Windows-1252, the rest becomes ?
+    const QList<QByteArray> lines = linesOf(mdlSaveQNF::classFileBytes(r, sampleDoc(), us()));
+    QCOMPARE(lines.size(), classfile::kLines);
+    QCOMPARE(lines[15], QByteArray("\r"));
+    QCOMPARE(lines[18], QByteArray("  \r"));
+    QCOMPARE(lines[37], QByteArray("Null\r"));
+    QCOMPARE(lines[13], QByteArray("Kyle \x80 ?\r"));
+    QVERIFY(!mdlSaveQNF::classFileBytes(r, sampleDoc(), us()).contains("9.5"));
+}
+
+void TestClassFile::roundTripsThroughABuffer()
+{
+    ClassRecord r = fullRecord();
+    r.txtParam120 = QStringLiteral("5");
+    r.txtParam23 = QStringLiteral("Null");
+    DocState d = sampleDoc();
+    d.AuthEmail = QStringLiteral(" a@b.c ");
+    d.AuthWebsite = QStringLiteral("Null");
+    d.AppVer = QStringLiteral("0.1");
+
+    auto back = readBytes(mdlSaveQNF::classFileBytes(r, d, us()));
+    QVERIFY2(back.ok(), problemText(back).constData());
+
+    ClassRecord want = r;
+    want.txtParam120.clear();
+    want.txtParam23.clear();
+    QCOMPARE(back->rec, want);
+    QCOMPARE(back->doc.AppVer, QStringLiteral("0.3"));
+    QCOMPARE(back->doc.AuthEmail, d.AuthEmail);
+    QCOMPARE(back->doc.AuthWebsite, QStringLiteral("Null")); // author lines are plain
+    QCOMPARE(back->doc.dtCreated, kCreated);
+    QCOMPARE(back->doc.dtMod, kModified);
+    QCOMPARE(back->doc.strFileTitle, QStringLiteral("sniper.qnf"));
+}
+
+void TestClassFile::readsWhatTheDecodersAllow()
+{
+    QList<QByteArray> lines = linesOf(mdlSaveQNF::classFileBytes(ClassRecord(), sampleDoc(), us()));
+    for (QByteArray &l : lines)
+        l.chop(1);
+    lines[13] = "Null";   // name: the field keeps its default
+    lines[15] = "Null";   // file number: back to its default "1"
+    lines[16] = "-1";     // default weapon: nothing selected
+    lines[17] = " 2.5 ";  // item 0: halves go to the even neighbour
+    lines[18] = " 0012 "; // count 0: taken exactly, blanks included
+    lines[0] = "9.9";
+    lines << "an 82nd line" << "\x01\x02 never read";
+    // CR alone ends a line too; only an LF right after a CR is skipped.
+    QByteArray bytes = lines.mid(0, 10).join("\r\n") + "\r" + lines.mid(10).join("\r\n") + "\r\n";
+
+    auto back = readBytes(bytes);
+    QVERIFY2(back.ok(), problemText(back).constData());
+    QCOMPARE(back->rec.txtClsName, QString());
+    QCOMPARE(back->rec.txtParam00, QStringLiteral("1"));
+    QCOMPARE(back->rec.cmbDefWeap, -1);
+    QCOMPARE(back->rec.cmbItem[0], 2);
+    QCOMPARE(back->rec.txtNum[0], QStringLiteral(" 0012 "));
+    QCOMPARE(back->doc.AppVer, QStringLiteral("9.9"));
+}
+
+void TestClassFile::decodeChoice_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("listSize");
+    QTest::addColumn<int>("position"); // -2: the line is refused
+    QTest::newRow("padded") << " 3 " << 5 << 3;
+    QTest::newRow("bare") << "0" << 5 << 0;
+    QTest::newRow("Null") << "Null" << 5 << -1;
+    QTest::newRow("minus one") << "-1" << 5 << -1;
+    QTest::newRow("padded minus one") << " -1 " << 5 << -1;
+    QTest::newRow("plus sign") << "+4" << 5 << 4;
+    QTest::newRow("half to even down") << "2.5" << 5 << 2;
+    QTest::newRow("half to even up") << "3.5" << 5 << 4;
+    QTest::newRow("fraction") << "1.4" << 5 << 1;
+    QTest::newRow("lower-case null") << "null" << 5 << -2;
+    QTest::newRow("empty") << "" << 5 << -2;
+    QTest::newRow("text") << "abc" << 5 << -2;
+    QTest::newRow("last position") << "4" << 5 << 4;
+    QTest::newRow("past the end") << "5" << 5 << -2;
+    QTest::newRow("empty list") << "0" << 0 << -2;
+    QTest::newRow("below -1") << "-2" << 5 << -2;
+    QTest::newRow("past 16 bits") << "32768" << 40000 << -2;
+    QTest::newRow("16-bit max") << "32767" << 40000 << 32767;
+}
+
+void TestClassFile::decodeChoice()
+{
+    QFETCH(QString, line);
+    QFETCH(int, listSize);
+    QFETCH(int, position);
+    int got = 99;
+    const auto why = mdlOpenQNF::decodeChoice(line, listSize, got);
+    if (position == -2) {
+        QVERIFY(why.has_value());
+        QVERIFY(!why->isEmpty());
+    } else {
+        QVERIFY2(!why, why ? qPrintable(*why) : "");
+        QCOMPARE(got, position);
+    }
+}
+
+void TestClassFile::rejectsMalformedFiles_data()
+{
+    QList<QByteArray> good = linesOf(mdlSaveQNF::classFileBytes(fullRecord(), sampleDoc(), us()));
+    for (QByteArray &l : good)
+        l.chop(1);
+    auto with = [&](int line, const QByteArray &text) {
+        QList<QByteArray> l = good;
+        l[line - 1] = text;
+        return crlf(l);
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty file") << QByteArray() << 0 << "the file is empty; a class file has 81 lines";
+    QTest::newRow("short file") << crlf(good.mid(0, 40)) << 0
+                                << "the file ends after line 40; a class file has 81 lines";
+    QTest::newRow("last line missing its end") << crlf(good.mid(0, 80)) + good[80] << 0
+                                               << QString(); // the 81st line is there: fine
+    QTest::newRow("LF only") << good.join("\n") + "\n" << 1 << "the lines end with LF alone";
+    QTest::newRow("bad creation date") << with(6, "yesterday") << 6 << "\"yesterday\" is not a date and time";
+    QTest::newRow("bad modification date") << with(10, "") << 10 << "is not a date and time";
+    QTest::newRow("choice text") << with(17, " three ") << 17 << "\" three \" is not a list position";
+    QTest::newRow("choice out of 16 bits") << with(50, "70000") << 50 << "outside the range";
+    QTest::newRow("choice past its list") << with(54, " 8 ") << 54
+                                          << "position 8 is past the end of its list, which has 8 entries";
+    QTest::newRow("force rank past 0-4") << with(81, " 5 ") << 81 << "past the end of its list, which has 5 entries";
+    QTest::newRow("below -1") << with(18, "-7") << 18 << "is not a list position";
+}
+
+void TestClassFile::rejectsMalformedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    auto r = readBytes(bytes, sizes(20, 30, 8));
+    if (reason.isEmpty()) {
+        QVERIFY2(r.ok(), problemText(r).constData());
+        return;
+    }
+    QVERIFY(!r.ok());
+    QCOMPARE(r.problem().line, line);
+    QVERIFY2(r.problem().reason.contains(reason), qPrintable(r.problem().reason));
+    QCOMPARE(r.problem().file, QStringLiteral("sniper.qnf"));
+}
+
+void TestClassFile::savesAtomically()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sniper.qnf"));
+    QVERIFY(mdlSaveQNF::saveClassFile(path, fullRecord(), sampleDoc(), us()).ok());
+    QCOMPARE(readFile(path), mdlSaveQNF::classFileBytes(fullRecord(), sampleDoc(), us()));
+
+    // A folder that does not exist: a problem naming the path, nothing written.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.qnf"));
+    const Status s = mdlSaveQNF::saveClassFile(missing, fullRecord(), sampleDoc(), us());
+    QVERIFY(!s.ok());
+    QCOMPARE(s.problem().file, missing);
+    QVERIFY(!s.problem().reason.isEmpty());
+
+    // A read-only folder keeps the previous file whole.
+    #ifdef Q_OS_UNIX
+    if (::geteuid() != 0) { // root writes anywhere
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(!mdlSaveQNF::saveClassFile(path, ClassRecord(), sampleDoc(), us()).ok());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readFile(path), mdlSaveQNF::classFileBytes(fullRecord(), sampleDoc(), us()));
+    }
+#endif
+}
+
+void TestClassFile::opensWithItsOwnWeaponList()
+{
+    QTemporaryDir programDir, classDir;
+    QVERIFY(writeFile(programDir.filePath(gamelists::kWeapons), "121,\"Fists\"\r\n122,\"Bryar\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath(gamelists::kInvNumCount), "11,\"Energy Cells\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath(gamelists::kInvMaxVal), "11,\"Energy Cells\"\r\n"));
+
+    ClassRecord r;
+    r.cmbItem[0] = 2;            // the counted item after the weapons
+    r.txtNum[0] = QStringLiteral("40");
+    r.cmbItem[1] = 1;            // Bryar: a weapon the player simply has
+    r.txtNum[1] = QStringLiteral("5");
+    r.cmbDefWeap = 2;            // only valid with the class's own three-weapon list
+    const QString path = QDir::toNativeSeparators(classDir.filePath(QStringLiteral("sniper.qnf")));
+    QVERIFY(mdlSaveQNF::saveClassFile(path, r, sampleDoc(), QLocale()).ok());
+
+    // Without its own list, position 2 of the default weapon is past the program's list.
+    auto plain = classdoc::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
+    QVERIFY(!plain.ok());
+    QCOMPARE(plain.problem().line, 17);
+
+    QVERIFY(writeFile(classDir.filePath(QStringLiteral("weap_sniper.dat")),
+                      "121,\"Fists\"\r\n122,\"Bryar\"\r\n123,\"Stun Gauntlet\"\r\n"));
+    auto own = classdoc::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
+    QVERIFY2(own.ok(), problemText(own).constData());
+    QCOMPARE(own->lists.weapListName, QStringLiteral("weap_sniper.dat"));
+    QCOMPARE(own->lists.weapons.size(), 3);
+    QCOMPARE(own->rec.cmbDefWeap, 2);
+    // Item 0 is now the third weapon (code 123): its count becomes "1"; so does Bryar's.
+    QCOMPARE(own->rec.txtNum[0], QStringLiteral("1"));
+    QCOMPARE(own->rec.txtNum[1], QStringLiteral("1"));
+    QVERIFY(own->listProblems.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestClassFile)
+#include "tst_classfile.moc"

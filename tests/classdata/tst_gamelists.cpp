@@ -1,0 +1,208 @@
+#include "countrule.h"
+#include "gamelists.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+Q_DECLARE_METATYPE(EntryList)
+
+class TestGameLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parses_data();
+    void parses();
+    void reportsTheRecordAndLine_data();
+    void reportsTheRecordAndLine();
+    void writesRecordLines();
+    void writesAWholeListAtomically();
+    void loadsTheListsOfAClass();
+    void keepsGoingPastAFailingList();
+    void shippedListsRead();
+    void countRule_data();
+    void countRule();
+};
+
+void TestGameLists::parses_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<EntryList>("want");
+    QTest::newRow("written form") << QByteArray("122,\"Sample Rifle\"\r\n0,\"Nothing\"\r\n")
+                                  << EntryList{{"Sample Rifle", 122}, {"Nothing", 0}};
+    QTest::newRow("blank before quote") << QByteArray("5, \"Sample Item\"\r\n") << EntryList{{"Sample Item", 5}};
+    QTest::newRow("unquoted") << QByteArray("5,Sample Item\r\n") << EntryList{{"Sample Item", 5}};
+    QTest::newRow("quoted comma and blanks") << QByteArray("7,\" a, b \"\r\n") << EntryList{{" a, b ", 7}};
+    QTest::newRow("two records a line") << QByteArray("1,\"A\",2,\"B\"\r\n") << EntryList{{"A", 1}, {"B", 2}};
+    QTest::newRow("record across lines") << QByteArray("1,\r\n\"A\"\r\n") << EntryList{{"A", 1}};
+    QTest::newRow("blanks before code") << QByteArray("   -3,\"Neg\"\r\n") << EntryList{{"Neg", -3}};
+    QTest::newRow("32-bit extremes") << QByteArray("2147483647,\"Max\"\r\n-2147483648,\"Min\"\r\n")
+                                     << EntryList{{"Max", 2147483647}, {"Min", qint32(-2147483647 - 1)}};
+    QTest::newRow("no final line end") << QByteArray("9,\"Last\"") << EntryList{{"Last", 9}};
+    QTest::newRow("LF only") << QByteArray("1,\"A\"\n2,\"B\"\n") << EntryList{{"A", 1}, {"B", 2}};
+    QTest::newRow("8-bit text") << QByteArray("3,\"Caf\xe9 \x80\"\r\n") << EntryList{{"Caf\u00e9 \u20ac", 3}};
+    QTest::newRow("empty file") << QByteArray() << EntryList{};
+    QTest::newRow("empty name") << QByteArray("4,\"\"\r\n") << EntryList{{"", 4}};
+}
+
+void TestGameLists::parses()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(EntryList, want);
+    const auto got = gamelists::parse(data, QStringLiteral("weap.dat"));
+    QVERIFY2(!got.problem, got.problem ? qPrintable(got.problem->compact()) : "");
+    QCOMPARE(got.entries, want);
+}
+
+void TestGameLists::reportsTheRecordAndLine_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("entriesKept");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("code not a number") << QByteArray("1,\"A\"\r\nx,\"B\"\r\n") << 1 << 2
+                                       << "record 2: \"x\" is not a whole number that fits 32 bits";
+    QTest::newRow("code past 32 bits") << QByteArray("2147483648,\"A\"\r\n") << 0 << 1
+                                       << "record 1: \"2147483648\" is not a whole number";
+    QTest::newRow("fractional code") << QByteArray("1,\"A\"\r\n2,\"B\"\r\n3.5,\"C\"\r\n") << 2 << 3
+                                     << "record 3: \"3.5\" is not a whole number";
+    QTest::newRow("trailing lone item") << QByteArray("1,\"A\"\r\n2\r\n") << 1 << 2
+                                        << "record 2: the file ends after the code; the name is missing";
+    QTest::newRow("unclosed quote") << QByteArray("1,\"A\"\r\n2,\"B\r\n") << 1 << 2
+                                    << "record 2: a quoted item has no closing quote";
+}
+
+void TestGameLists::reportsTheRecordAndLine()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, entriesKept);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    const auto got = gamelists::parse(data, QStringLiteral("invnumcount.dat"));
+    QVERIFY(got.problem.has_value());
+    QCOMPARE(got.problem->file, QStringLiteral("invnumcount.dat"));
+    QCOMPARE(got.problem->line, line);
+    QVERIFY2(got.problem->reason.startsWith(reason), qPrintable(got.problem->reason));
+    QCOMPARE(got.entries.size(), entriesKept);
+}
+
+void TestGameLists::writesRecordLines()
+{
+    QCOMPARE(gamelists::recordLine(122, u"Sample Rifle"), QByteArray("122,\"Sample Rifle\"\r\n"));
+    QCOMPARE(gamelists::recordLine(-5, u"Caf\u00e9, really"), QByteArray("-5,\"Caf\xe9, really\"\r\n"));
+    QVERIFY(gamelists::canHold(u"a, b"));
+    QVERIFY(!gamelists::canHold(u"say \"hi\""));
+    QVERIFY(!gamelists::canHold(u"two\nlines"));
+    QCOMPARE(gamelists::perClassListName(QStringLiteral("sniper.qnf")), QStringLiteral("weap_sniper.dat"));
+}
+
+void TestGameLists::writesAWholeListAtomically()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("weap_x.dat"));
+    const EntryList list{{"Fists", 122}, {"Empty", 0}, {"A, B", 124}};
+    QVERIFY(gamelists::write(path, list).ok());
+    QCOMPARE(readFile(path), QByteArray("122,\"Fists\"\r\n0,\"Empty\"\r\n124,\"A, B\"\r\n"));
+    QCOMPARE(gamelists::read(path).entries, list);
+
+    const Status refused = gamelists::write(path, {{"Fists", 1}, {"Bad \"name\"", 2}});
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.problem().reason.contains("double quote"));
+    QCOMPARE(gamelists::read(path).entries, list); // the old list stays
+}
+
+void TestGameLists::loadsTheListsOfAClass()
+{
+    QTemporaryDir programDir, classDir;
+    QVERIFY(writeFile(programDir.filePath("weap.dat"), "121,\"Fists\"\r\n122,\"Bryar\"\r\n124,\"TD\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath("invnumcount.dat"), "11,\"Energy\"\r\n40,\"Bacta\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath("invmaxval.dat"), "12,\"Power\"\r\n"));
+
+    const auto fresh = gamelists::loadClassLists(DocState::kBlank, QString(), programDir.path());
+    QVERIFY(fresh.problems.isEmpty());
+    QCOMPARE(fresh.lists.weapListName, QStringLiteral("weap.dat"));
+    QCOMPARE(fresh.lists.weapons.size(), 3);
+    QCOMPARE(fresh.lists.itemCount(), 5);
+    QCOMPARE(fresh.lists.items().at(3), (ListEntry{"Energy", 11}));
+    QCOMPARE(fresh.lists.items().at(4), (ListEntry{"Bacta", 40}));
+    QCOMPARE(fresh.lists.invMaxVal, (EntryList{{"Power", 12}}));
+
+    const QString strFile = QDir::toNativeSeparators(classDir.filePath("sniper.qnf"));
+    QCOMPARE(gamelists::loadClassLists(strFile, "sniper.qnf", programDir.path()).lists.weapListName,
+             QStringLiteral("weap.dat"));
+    QVERIFY(writeFile(classDir.filePath("weap_sniper.dat"), "130,\"Own\"\r\n"));
+    const auto own = gamelists::loadClassLists(strFile, "sniper.qnf", programDir.path());
+    QCOMPARE(own.lists.weapListName, QStringLiteral("weap_sniper.dat"));
+    QCOMPARE(own.lists.weapons, (EntryList{{"Own", 130}}));
+    QCOMPARE(own.lists.itemCount(), 3);
+}
+
+void TestGameLists::keepsGoingPastAFailingList()
+{
+    QTemporaryDir programDir;
+    QVERIFY(writeFile(programDir.filePath("weap.dat"), "121,\"Fists\"\r\nbad,\"X\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath("invmaxval.dat"), "12,\"Power\"\r\n"));
+    const auto load = gamelists::loadClassLists(DocState::kBlank, QString(), programDir.path());
+    QCOMPARE(load.problems.size(), 2); // weap.dat's bad record, invnumcount.dat missing
+    QCOMPARE(load.problems[0].line, 2);
+    QVERIFY(load.problems[0].file.endsWith("weap.dat"));
+    QVERIFY(load.problems[1].file.endsWith("invnumcount.dat"));
+    QCOMPARE(load.lists.weapons, (EntryList{{"Fists", 121}}));
+    QVERIFY(load.lists.invNumCount.isEmpty());
+    QCOMPARE(load.lists.invMaxVal.size(), 1);
+}
+
+void TestGameLists::shippedListsRead()
+{
+    const auto load = gamelists::loadClassLists(DocState::kBlank, QString(), QStringLiteral(QUORLAN_DATA_DIR));
+    QVERIFY(load.problems.isEmpty());
+    QVERIFY(!load.lists.weapons.isEmpty());
+    QCOMPARE(load.lists.weapons.first().code, 122);
+    QVERIFY(!load.lists.invNumCount.isEmpty());
+    QVERIFY(!load.lists.invMaxVal.isEmpty());
+    for (const QString name : {"weap.dat", "invnumcount.dat", "invmaxval.dat"}) {
+        const QByteArray bytes = readFile(QStringLiteral(QUORLAN_DATA_DIR "/") + name);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    }
+}
+
+void TestGameLists::countRule_data()
+{
+    QTest::addColumn<int>("code"); // -1: nothing selected
+    QTest::addColumn<QString>("count"); // "keep": the count as typed
+    QTest::newRow("122 simply had") << 122 << "1";
+    QTest::newRow("121") << 121 << "1";
+    QTest::newRow("124 counted") << 124 << "keep";
+    QTest::newRow("137") << 137 << "1";
+    QTest::newRow("134") << 134 << "keep";
+    QTest::newRow("0 no count") << 0 << "";
+    QTest::newRow("11 ammunition") << 11 << "keep";
+    QTest::newRow("none selected") << -1 << "keep";
+}
+
+void TestGameLists::countRule()
+{
+    QFETCH(int, code);
+    QFETCH(QString, count);
+    const auto forced = countrule::forcedCount(code < 0 ? std::nullopt : std::optional<qint32>(code));
+    if (count == "keep")
+        QVERIFY(!forced.has_value());
+    else
+        QCOMPARE(forced.value_or("<none>"), count);
+
+    // The same rule over a whole record, as reading a file applies it.
+    ClassLists lists = smallLists();
+    EntryList items = lists.items();
+    items[1].code = code < 0 ? 999 : code;
+    ClassRecord r;
+    r.cmbItem[4] = code < 0 ? -1 : 1;
+    r.txtNum[4] = QStringLiteral("25");
+    countrule::applyToRecord(r, items);
+    QCOMPARE(r.txtNum[4], count == "keep" ? QStringLiteral("25") : count);
+}
+
+QTEST_GUILESS_MAIN(TestGameLists)
+#include "tst_gamelists.moc"

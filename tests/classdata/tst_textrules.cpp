@@ -1,0 +1,190 @@
+#include "ansitext.h"
+#include "datetext.h"
+#include "numtext.h"
+#include "paths.h"
+
+#include <QTest>
+
+class TestTextRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyByteRoundTrips();
+    void encodesWhatItCannotHoldAsQuestionMarks();
+    void usDateTextMatchesWindows();
+    void datesRoundTrip_data();
+    void datesRoundTrip();
+    void readsForeignDateForms();
+    void twoDecimals_data();
+    void twoDecimals();
+    void roundedInteger_data();
+    void roundedInteger();
+    void pathHelpers();
+};
+
+void TestTextRules::everyByteRoundTrips()
+{
+    QByteArray all(256, 0);
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    const QString text = ansi::decode(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(ansi::encode(text), all);
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    QCOMPARE(text.at(0x81), QChar(0x81));
+    QCOMPARE(text.at(0x92), QChar(0x2019));
+    QCOMPARE(text.at(0x9F), QChar(0x0178));
+    QCOMPARE(text.at(0xE9), QChar(0xE9));
+    QVERIFY(ansi::canEncode(text));
+}
+
+void TestTextRules::encodesWhatItCannotHoldAsQuestionMarks()
+{
+    const QString s = QStringLiteral("a\u4e2d\u00e9\U0001F600\u0100");
+    QCOMPARE(ansi::encode(s), QByteArray("a?\xe9??"));
+    QVERIFY(!ansi::canEncode(s));
+    QVERIFY(ansi::canEncode(QStringLiteral("\u201cquoted\u201d \u2122")));
+}
+
+void TestTextRules::usDateTextMatchesWindows()
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    QCOMPARE(datetext::format(QDateTime(QDate(1998, 12, 6), QTime(21, 5, 31)), us),
+             QStringLiteral("12/6/1998 9:05:31 PM"));
+    QCOMPARE(datetext::format(QDateTime(QDate(2001, 1, 2), QTime(0, 0)), us), QStringLiteral("1/2/2001"));
+    QCOMPARE(datetext::format(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1)), us),
+             QStringLiteral("1/2/2001 12:00:01 AM"));
+    QCOMPARE(datetext::format(QDateTime(), us), QStringLiteral("12:00:00 AM"));
+    QCOMPARE(datetext::format(QDateTime(datetext::zeroDate(), QTime(13, 0)), us), QStringLiteral("1:00:00 PM"));
+}
+
+void TestTextRules::datesRoundTrip_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDateTime>("when");
+    const QList<QDateTime> moments = {
+        QDateTime(QDate(1998, 12, 6), QTime(21, 5, 31)), QDateTime(QDate(2030, 7, 14), QTime(0, 0)),
+        QDateTime(QDate(1905, 2, 28), QTime(12, 0, 59)), QDateTime(datetext::zeroDate(), QTime(8, 30)),
+        QDateTime(QDate(2099, 11, 30), QTime(23, 59, 59))};
+    const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
+                                    QLocale(QLocale::German, QLocale::Germany),
+                                    QLocale(QLocale::French, QLocale::France),
+                                    QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                    QLocale(QLocale::Japanese, QLocale::Japan),
+                                    QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()};
+    for (const QLocale &l : locales)
+        for (const QDateTime &m : moments)
+            QTest::addRow("%s %s", qPrintable(l.name()), qPrintable(m.toString(Qt::ISODate)))
+                << l << m;
+}
+
+void TestTextRules::datesRoundTrip()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QDateTime, when);
+    const QString text = datetext::format(when, locale);
+    QVERIFY2(ansi::canEncode(text), qPrintable(text)); // it goes into an 8-bit file
+    const auto back = datetext::parse(ansi::decode(ansi::encode(text)), locale);
+    QVERIFY2(back.has_value(), qPrintable(text));
+    QCOMPARE(*back, when);
+    // A four-digit year, so nothing reads back a century off.
+    if (when.date() != datetext::zeroDate())
+        QVERIFY2(text.contains(QString::number(when.date().year())), qPrintable(text));
+}
+
+void TestTextRules::readsForeignDateForms()
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QDateTime want(QDate(1998, 12, 6), QTime(21, 5, 31));
+    QCOMPARE(datetext::parse(u"12/6/1998 9:05:31 PM", de), want);  // written on a US machine
+    QCOMPARE(datetext::parse(u"1998-12-06T21:05:31", de), want);
+    QCOMPARE(datetext::parse(u"1998-12-06 21:05:31", de), want);
+    QCOMPARE(datetext::parse(u" 12/6/1998 ", de), QDateTime(QDate(1998, 12, 6), QTime(0, 0)));
+    QVERIFY(!datetext::parse(u"12:00:00 AM", QLocale(QLocale::English, QLocale::UnitedStates))->isValid());
+    QVERIFY(!datetext::parse(u"", de).has_value());
+    QVERIFY(!datetext::parse(u"soon", de).has_value());
+    QVERIFY(!datetext::parse(u"13/45/1998", QLocale(QLocale::English, QLocale::UnitedStates)).has_value());
+}
+
+void TestTextRules::twoDecimals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("want"); // empty: not a number
+    QTest::newRow("integer") << "2" << "2.00";
+    QTest::newRow("one decimal") << "1.5" << "1.50";
+    QTest::newRow("half away from zero") << "2.675" << "2.68";
+    QTest::newRow("negative half") << "-2.675" << "-2.68";
+    QTest::newRow("below half") << "0.004" << "0.00";
+    QTest::newRow("negative to zero") << "-0.004" << "0.00";
+    QTest::newRow("leading point") << ".5" << "0.50";
+    QTest::newRow("trailing point") << "3." << "3.00";
+    QTest::newRow("blanks") << "  7.125  " << "7.13";
+    QTest::newRow("plus") << "+1" << "1.00";
+    QTest::newRow("decimal comma") << "1,25" << "1.25";
+    QTest::newRow("exponent") << "1.5e2" << "150.00";
+    QTest::newRow("negative exponent") << "125E-3" << "0.13";
+    QTest::newRow("carry") << "9.995" << "10.00";
+    QTest::newRow("leading zeros") << "007" << "7.00";
+    QTest::newRow("large") << "123456789012345678901234567890" << "123456789012345678901234567890.00";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "  " << "";
+    QTest::newRow("text") << "abc" << "";
+    QTest::newRow("two points") << "1.2.3" << "";
+    QTest::newRow("grouping") << "1,000.5" << "";
+    QTest::newRow("lone sign") << "-" << "";
+    QTest::newRow("bad exponent") << "1e" << "";
+    QTest::newRow("huge exponent") << "1e999999999" << "";
+}
+
+void TestTextRules::twoDecimals()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, want);
+    const auto got = numtext::twoDecimals(text);
+    if (want.isEmpty())
+        QVERIFY2(!got.has_value(), qPrintable(got.value_or(QString())));
+    else
+        QCOMPARE(got.value_or(QStringLiteral("<none>")), want);
+}
+
+void TestTextRules::roundedInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("want");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("padded") << " 3 " << qint64(3) << true;
+    QTest::newRow("negative") << "-1" << qint64(-1) << true;
+    QTest::newRow("half even 0.5") << "0.5" << qint64(0) << true;
+    QTest::newRow("half even 1.5") << "1.5" << qint64(2) << true;
+    QTest::newRow("half even -2.5") << "-2.5" << qint64(-2) << true;
+    QTest::newRow("above half") << "2.51" << qint64(3) << true;
+    QTest::newRow("text") << "x" << qint64(0) << false;
+    QTest::newRow("empty") << "" << qint64(0) << false;
+}
+
+void TestTextRules::roundedInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, want);
+    QFETCH(bool, ok);
+    const auto got = numtext::roundedInteger(text);
+    QCOMPARE(got.has_value(), ok);
+    if (ok)
+        QCOMPARE(*got, want);
+}
+
+void TestTextRules::pathHelpers()
+{
+    const QString sep = mdlQN::pathSeparator();
+    const QString path = sep + QStringLiteral("home") + sep + QStringLiteral("kyle") + sep + QStringLiteral("sniper.qnf");
+    QCOMPARE(mdlQN::GetFileTitle(path), QStringLiteral("sniper.qnf"));
+    QCOMPARE(mdlQN::StripSuffix(path, QStringLiteral("sniper.qnf")),
+             sep + QStringLiteral("home") + sep + QStringLiteral("kyle") + sep);
+    QCOMPARE(mdlQN::GetFileTitle(QStringLiteral("plain.qnf")), QStringLiteral("plain.qnf"));
+    QCOMPARE(mdlQN::GetFileTitle(path.left(path.size() - 10)), QString());
+    QCOMPARE(mdlQN::StripSuffix(QStringLiteral("ab"), QStringLiteral("abc")), QString());
+    QCOMPARE(mdlQN::baseName(QStringLiteral("sniper.qnf")), QStringLiteral("sniper"));
+    QCOMPARE(mdlQN::baseName(QStringLiteral("a.q")), QStringLiteral("a.q"));
+}
+
+QTEST_GUILESS_MAIN(TestTextRules)
+#include "tst_textrules.moc"
