@@ -1,0 +1,86 @@
+#include "frmabout.h"
+
+#include "appinfo.h"
+#include "artwork.h"
+#include "linklabel.h"
+#include "shellopen.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QLabel *textLabel(QWidget *parent, const QString &name, const QString &text, int l, int t, int w,
+                  int h)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    twips::place(label, l, t, w, h);
+    return label;
+}
+
+} // namespace
+
+frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_shell(shell), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Quorlan"));
+    setFixedSize(twips::px(5955), twips::px(3630));
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
+
+    lblVersion = textLabel(this, QStringLiteral("lblVersion"),
+                           QStringLiteral("Version ") + QLatin1String(appinfo::kVersionShort), 1680, 1680,
+                           1485, 225);
+    lblDescription = textLabel(
+        this, QStringLiteral("lblDescription"),
+        QStringLiteral("This program creates custom classes for LucasArts' Mysteries of the Sith add-on "
+                       "pack.  Make sure you read the LA End-User Agreement in your MotS manual."),
+        120, 1920, 5685, 450);
+    lblDisclaimer = textLabel(this, QStringLiteral("lblDisclaimer"),
+                              QStringLiteral("Quorlan is free software, not made or supported by "
+                                             "LucasArts. Use it at your own risk."),
+                              120, 2520, 2175, 585);
+    lblThanks = textLabel(this, QStringLiteral("lblThanks"),
+                          QStringLiteral("Thanks to everyone who tested Quorlan, and to the artists "
+                                         "who drew its pictures and icons."),
+                          2400, 2520, 3495, 615);
+
+    lblEmail = new LinkLabel(LinkKind::Mail, this);
+    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    lblEmail->setText(QLatin1String(appinfo::kAuthorEmail));
+    twips::place(lblEmail, 120, 3120, 2175, 255);
+    lblWebsite = new LinkLabel(LinkKind::Web, this);
+    lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
+    lblWebsite->setText(QLatin1String(appinfo::kAuthorWebsite));
+    twips::place(lblWebsite, 120, 3360, 2175, 255);
+
+    connect(lblEmail, &LinkLabel::clicked, this,
+            [this] { SendMail(this, lblEmail->text(), QString(), m_shell, m_prompts); });
+    connect(lblWebsite, &LinkLabel::clicked, this,
+            [this] { ShellOpen(this, lblWebsite->text(), m_shell, m_prompts); });
+}
+
+void frmAbout::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, artwork::aboutPicture(devicePixelRatioF()));
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(twips::px(120), twips::px(2400), twips::px(5760), twips::px(2400));
+    p.drawLine(twips::px(2280), twips::px(2400), twips::px(2280), twips::px(3600));
+    p.setPen(QColor(60, 60, 80));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void frmAbout::mouseReleaseEvent(QMouseEvent *e)
+{
+    // Labels pass their clicks on to the window; only the picture itself closes it.
+    if (e->button() == Qt::LeftButton && !childAt(e->position().toPoint()))
+        accept();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class LinkLabel;
+class Prompts;
+class QLabel;
+class Shell;
+
+// The about box: the program's picture, version, a word on what it is, and the author's
+// mail and web addresses as links. A click on the picture closes it.
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    frmAbout(Shell &shell, Prompts &prompts, QWidget *parent = nullptr);
+
+    QLabel *lblVersion = nullptr, *lblDescription = nullptr, *lblDisclaimer = nullptr,
+           *lblThanks = nullptr;
+    LinkLabel *lblEmail = nullptr, *lblWebsite = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    Shell &m_shell;
+    Prompts &m_prompts;
+};

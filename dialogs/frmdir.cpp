@@ -1,0 +1,176 @@
+#include "frmdir.h"
+
+#include "twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QStyle>
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+{
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo &a, const QStorageInfo &b) {
+        return a.rootPath() < b.rootPath();
+    });
+    for (const QStorageInfo &v : volumes) {
+        if (!v.isValid() || !v.isReady())
+            continue;
+        const QString root = native(v.rootPath());
+        const QString name = v.displayName();
+        addItem(name.isEmpty() || name == v.rootPath() ? root : QStringLiteral("%1 [%2]").arg(root, name),
+                root);
+    }
+    connect(this, &QComboBox::activated, this, [this](int i) { Q_EMIT drivePicked(itemData(i).toString()); });
+}
+
+void DriveList::showDriveOf(const QString &path)
+{
+    const QString root = native(QStorageInfo(path).rootPath());
+    const int i = findData(root);
+    if (i >= 0)
+        setCurrentIndex(i);
+}
+
+QString DriveList::drive() const
+{
+    return currentData().toString();
+}
+
+DirList::DirList(QWidget *parent) : QListWidget(parent)
+{
+    setPath(QDir::currentPath());
+    connect(this, &QListWidget::itemActivated, this, &DirList::openItem);
+}
+
+void DirList::setPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return;
+    const QString full = native(QDir::cleanPath(info.absoluteFilePath()));
+    if (full == m_path)
+        return;
+    m_path = full;
+    fill();
+    Q_EMIT pathChanged(m_path);
+}
+
+void DirList::fill()
+{
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The chain of folders from the root down to the current one.
+    QStringList chain;
+    QDir d(QDir::fromNativeSeparators(m_path));
+    for (;;) {
+        chain.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp())
+            break;
+    }
+    int depth = 0;
+    for (const QString &p : chain) {
+        const QString name = QDir(p).isRoot() ? native(p) : QFileInfo(p).fileName();
+        auto *item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name, this);
+        item->setData(Qt::UserRole, native(p));
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QStringList subs = QDir(QDir::fromNativeSeparators(m_path))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &s : subs) {
+        auto *item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + s, this);
+        item->setData(Qt::UserRole, native(QDir(QDir::fromNativeSeparators(m_path)).filePath(s)));
+    }
+}
+
+void DirList::openItem(QListWidgetItem *item)
+{
+    if (item)
+        setPath(item->data(Qt::UserRole).toString());
+}
+
+void DirList::keyPressEvent(QKeyEvent *e)
+{
+    // Enter opens the highlighted folder and is not passed on to the dialog's default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        openItem(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
+
+frmDir::frmDir(const std::array<QLineEdit *, 3> &fields, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
+      m_fields(fields)
+{
+    setObjectName(QStringLiteral("frmDir"));
+    setWindowTitle(QStringLiteral("Choose Directory"));
+    setFixedSize(twips::px(4680), twips::px(3195));
+
+    Drive1 = new DriveList(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    twips::place(Drive1, 120, 120, 4455, 315);
+    txtDir = new QLineEdit(this);
+    txtDir->setObjectName(QStringLiteral("txtDir"));
+    txtDir->setAccessibleName(QStringLiteral("Directory"));
+    twips::place(txtDir, 120, 480, 4455, 285);
+    Dir1 = new DirList(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("Folders"));
+    twips::place(Dir1, 120, 840, 4455, 1890);
+    cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    twips::place(cmdOk, 2280, 2760, 1095, 375);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    twips::place(cmdCancel, 3480, 2760, 1095, 375);
+
+    setTabOrder(Drive1, Dir1);
+    setTabOrder(Dir1, txtDir);
+    setTabOrder(txtDir, cmdOk);
+    setTabOrder(cmdOk, cmdCancel);
+
+    Drive1->showDriveOf(Dir1->path());
+    connect(Drive1, &DriveList::drivePicked, Dir1, &DirList::setPath);
+    connect(Dir1, &DirList::pathChanged, this, [this](const QString &p) {
+        txtDir->setText(p);
+        Drive1->showDriveOf(p);
+    });
+    connect(cmdOk, &QPushButton::clicked, this, &frmDir::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (QScreen *s = parent ? parent->screen() : QApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmDir::SetDir(int index)
+{
+    m_index = index;
+    txtDir->setText(m_fields[index]->text());
+    Dir1->setPath(txtDir->text());
+}
+
+void frmDir::cmdOk_Click()
+{
+    m_fields[m_index]->setText(txtDir->text());
+    accept();
+}

@@ -1,0 +1,102 @@
+#include "linklabel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+// Drawn at twice the size, so the pointer stays sharp on high-density screens.
+QPixmap canvas()
+{
+    QPixmap pm(64, 64);
+    pm.setDevicePixelRatio(2.0);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+QPixmap penPicture()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The pen lies along the diagonal from its tip at (4, 5) down to the right.
+    p.translate(4, 5);
+    p.rotate(45);
+    QPainterPath nib;
+    nib.moveTo(0, 0);
+    nib.lineTo(6, -3);
+    nib.lineTo(6, 3);
+    nib.closeSubpath();
+    QPainterPath body;
+    body.addRect(QRectF(6, -3, 17, 6));
+    QPainterPath cap;
+    cap.addRoundedRect(QRectF(23, -3, 5, 6), 1.5, 1.5);
+    const QPen outline(Qt::black, 1.0);
+    p.setPen(outline);
+    p.setBrush(QColor(250, 230, 160));
+    p.drawPath(nib);
+    p.setBrush(Qt::white);
+    p.drawPath(body);
+    p.setBrush(QColor(90, 90, 90));
+    p.drawPath(cap);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(1.5, 0), 1.2, 1.0);
+    return pm;
+}
+
+QPixmap arrowPicture()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(14, 6);
+    arrow.lineTo(23, 16);
+    arrow.lineTo(17.5, 16);
+    arrow.lineTo(17.5, 28);
+    arrow.lineTo(10.5, 28);
+    arrow.lineTo(10.5, 16);
+    arrow.lineTo(5, 16);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.0));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+    return pm;
+}
+
+} // namespace
+
+QCursor linkCursor(LinkKind kind)
+{
+    if (kind == LinkKind::Mail)
+        return QCursor(penPicture(), 4, 5);
+    return QCursor(arrowPicture(), 14, 6);
+}
+
+LinkLabel::LinkLabel(LinkKind kind, QWidget *parent) : QLabel(parent), m_kind(kind)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    setPalette(pal);
+    setCursor(linkCursor(kind));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
