@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class Clock;
 class HelpLayer;
@@ -73,6 +74,8 @@ public:
     // Asks "Save changes to ...?" for a changed class and saves on Yes. False when the
     // class must stay open (Cancel, or a save that failed).
     bool askSaveChanges(frmDocument *doc);
+    // The Save As dialog; nothing when it was cancelled.
+    std::optional<QString> askSaveAsPath();
 
     // The menu entries and toolbar buttons, named as their controls.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuWindow = nullptr,
