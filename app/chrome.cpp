@@ -1,0 +1,207 @@
+// The commands of the main window that are not file commands: toolbar, View, Window,
+// Edit and Help.
+#include "frmmain.h"
+
+#include "helpwindow.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("QUORLAN.HLP");
+
+// The edit box of the focused control, when it has one.
+QLineEdit *focusedEdit()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+void frmMain::tbToolBar_ButtonClick(const QString &key)
+{
+    const std::pair<const char *, void (frmMain::*)()> rows[] = {
+        {"New", &frmMain::mnuFileNew_Click},
+        {"Open", &frmMain::mnuFileOpen_Click},
+        {"Save", &frmMain::mnuFileSave_Click},
+        {"Export", &frmMain::mnuExportPer_Click},
+        {"Close", &frmMain::mnuFileClose_Click},
+        {"Cut", &frmMain::mnuEditCut_Click},
+        {"Copy", &frmMain::mnuEditCopy_Click},
+        {"Paste", &frmMain::mnuEditPaste_Click},
+        {"Properties", &frmMain::mnuFileProperties_Click},
+        {"Weap", &frmMain::mnuEditWeap_Click},
+        {"Options", &frmMain::mnuViewOptions_Click},
+    };
+    for (const auto &[name, slot] : rows)
+        if (key == QLatin1String(name)) {
+            (this->*slot)();
+            return;
+        }
+    for (int i = 0; i < 4; ++i)
+        if (key == QStringLiteral("MRU%1").arg(i + 1)) {
+            mnuFileMRU_Click(i);
+            return;
+        }
+}
+
+// ---- View ----
+
+void frmMain::mnuViewToolbar_Click()
+{
+    const bool show = tbToolBar->isHidden();
+    tbToolBar->setVisible(show);
+    mnuViewToolbar->setChecked(show);
+}
+
+void frmMain::mnuViewStatusBar_Click()
+{
+    const bool show = sbStatusBar->isHidden();
+    sbStatusBar->setVisible(show);
+    mnuViewStatusBar->setChecked(show);
+}
+
+void frmMain::mnuViewOptions_Click()
+{
+    // WIRING: the Options dialog, modal, owned by the main window.
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    // WIRING: the About box, modal, owned by the main window.
+}
+
+void frmMain::mnuEditWeap_Click()
+{
+    // WIRING: the weapon list editor for the active class window.
+}
+
+// ---- Window ----
+
+void frmMain::mnuWindowCascade_Click()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void frmMain::tile(Qt::Orientation orientation)
+{
+    // QMdiArea tiles only in a grid: strips across (horizontal) or side by side (vertical).
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            subs << sub;
+    if (subs.isEmpty())
+        return;
+    std::reverse(subs.begin(), subs.end()); // the active window first
+    for (QMdiSubWindow *sub : subs)
+        if (sub->isMaximized())
+            sub->showNormal();
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QRect r;
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            r = QRect(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            r = QRect(left, 0, right - left, area.height());
+        }
+        subs[i]->setGeometry(r);
+    }
+}
+
+void frmMain::mnuWindowTileHorizontal_Click()
+{
+    tile(Qt::Horizontal);
+}
+
+void frmMain::mnuWindowTileVertical_Click()
+{
+    tile(Qt::Vertical);
+}
+
+void frmMain::mnuWindowArrangeIcons_Click()
+{
+    // The minimized windows in a row along the bottom edge, in creation order.
+    const QRect area = m_mdi->viewport()->rect();
+    int x = 0, y = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize s = sub->size();
+        if (x > 0 && x + s.width() > area.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, s.height());
+        sub->move(x, y - s.height());
+        x += s.width();
+    }
+}
+
+// ---- Edit: the focused field does the work itself ----
+
+void frmMain::mnuEditUndo_Click()
+{
+    if (QLineEdit *e = focusedEdit())
+        e->undo();
+}
+
+void frmMain::mnuEditCut_Click()
+{
+    if (QLineEdit *e = focusedEdit(); e && e->hasSelectedText())
+        e->cut();
+}
+
+void frmMain::mnuEditCopy_Click()
+{
+    if (QLineEdit *e = focusedEdit(); e && e->hasSelectedText())
+        e->copy();
+}
+
+void frmMain::mnuEditPaste_Click()
+{
+    if (QLineEdit *e = focusedEdit())
+        e->paste();
+}
+
+// ---- Help ----
+
+void frmMain::showHelp(int command)
+{
+    if (kHelpFile.isEmpty()) {
+        m_seams.prompts->message(this,
+                                 QStringLiteral("Unable to display Help Contents. There is no Help "
+                                                "associated with this project."),
+                                 windowTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return;
+    }
+    const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
+    if (failed)
+        m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    showHelp(HelpLayer::kContents);
+}
+
+void frmMain::mnuHelpSearch_Click()
+{
+    showHelp(HelpLayer::kPartialKey);
+}

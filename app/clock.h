@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+
+// The current local date and time, behind a seam so that tests can fix it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};

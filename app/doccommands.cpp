@@ -1,0 +1,327 @@
+// The file commands of the main window: new, open, close, save, save as, export, the
+// recent-file entries and exit.
+#include "frmmain.h"
+
+#include "appinfo.h"
+#include "classdoc.h"
+#include "classfile.h"
+#include "clock.h"
+#include "paths.h"
+#include "perexport.h"
+#include "prompts.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
+const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+
+QString shownName(const Problem &p, const QString &path)
+{
+    return p.file.isEmpty() ? path : p.file;
+}
+
+} // namespace
+
+// ---- the class windows ----
+
+ListLoad frmMain::loadLists(const QString &path, const QString &title)
+{
+    return gamelists::loadClassLists(path, title, m_seams.programDir);
+}
+
+void frmMain::reportListProblems(const QList<Problem> &problems)
+{
+    if (problems.isEmpty())
+        return;
+    QStringList lines;
+    for (const Problem &p : problems)
+        lines << p.compact();
+    m_seams.prompts->message(this,
+                             QStringLiteral("A list of choices could not be read completely; "
+                                            "its entries up to the problem are used.\n\n")
+                                 + lines.join(QLatin1Char('\n')),
+                             QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+}
+
+frmDocument *frmMain::NewDoc(const QString &path, const QString &title)
+{
+    ListLoad load = loadLists(path, title);
+    reportListProblems(load.problems);
+    return NewDoc(path, title, load.lists);
+}
+
+frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const ClassLists &lists)
+{
+    ++DocTotal;
+    auto *doc = new frmDocument(lists, this);
+    Documents.resize(DocTotal);
+    Documents[DocTotal - 1] = doc;
+    doc->doc.strFile = path;
+    doc->doc.strFileTitle = title;
+    doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
+
+    QMdiSubWindow *sub = m_mdi->addSubWindow(doc);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(doc->windowIcon());
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+
+    DocState state = newClassState(author(), m_seams.clock->now());
+    state.strFile = path;
+    state.strFileTitle = title;
+    state.bMod = doc->doc.bMod;
+    doc->doc = state;
+    doc->Tag = QString::number(DocTotal);
+    doc->applyActivation();
+    return doc;
+}
+
+QList<frmDocument *> frmMain::openDocuments() const
+{
+    QList<frmDocument *> out;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto *doc = qobject_cast<frmDocument *>(sub->widget()))
+            out << doc;
+    return out;
+}
+
+frmDocument *frmMain::activeDocument() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr;
+}
+
+QMdiSubWindow *frmMain::subWindowOf(frmDocument *doc) const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget() == doc)
+            return sub;
+    return nullptr;
+}
+
+void frmMain::subWindowActivated(QMdiSubWindow *sub)
+{
+    if (auto *doc = sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr) {
+        doc->applyActivation();
+        return;
+    }
+    if (openDocuments().isEmpty()) {
+        setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
+        setClassCommands(false, false);
+    }
+}
+
+// ---- opening and saving ----
+
+bool frmMain::openClassFile(const QString &path, const QString &title)
+{
+    // The file is read before its window exists: a file that cannot be read leaves no
+    // half-filled window behind and uses up no window number.
+    Result<OpenedClass> opened = classdoc::openClass(path, title, m_seams.programDir);
+    if (!opened) {
+        const Problem &p = opened.problem();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 could not be opened.\n\n%2")
+                                     .arg(shownName(p, path), p.lineAndReason()),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return false;
+    }
+    reportListProblems(opened->listProblems);
+    frmDocument *doc = NewDoc(path, title, opened->lists);
+    doc->doc = opened->doc;
+    doc->doc.strFile = path;
+    doc->doc.strFileTitle = title;
+    // Setting the fields raises their change notifications, as reading a file always has.
+    doc->setRecord(opened->rec);
+    doc->updateFileCaption();
+    doc->applyActivation();
+    setStatusText(QStringLiteral(".qnf file opened"));
+    addRecentFile(path, title);
+    return true;
+}
+
+bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString &title)
+{
+    // The state the file will hold; the window takes it only once the file is written.
+    const DocState next = savedState(doc->doc, path, title, author(), m_seams.clock->now());
+    const Status written = mdlSaveQNF::saveClassFile(path, doc->record(), next);
+    if (!written) {
+        const Problem &p = written.problem();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class could not be saved to %1.\n\n%2\n\n"
+                                                "The class is still open and unchanged; the "
+                                                "file on disk was not changed.")
+                                     .arg(shownName(p, path), p.reason),
+                                 QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return false;
+    }
+    const bool mod = doc->doc.bMod;
+    doc->doc = next;
+    doc->doc.bMod = mod;
+    doc->updateFileCaption();
+    if (doc == activeDocument())
+        doc->applyActivation();
+    setStatusText(QStringLiteral(".qnf file saved"));
+    addRecentFile(path, title);
+    doc->doc.bMod = false;
+    return true;
+}
+
+bool frmMain::askSaveChanges(frmDocument *doc)
+{
+    if (!doc || !doc->doc.bMod)
+        return true;
+    const QString name = doc->doc.strFileTitle.isEmpty() ? doc->windowTitle() : doc->doc.strFileTitle;
+    const Prompts::Answer a = m_seams.prompts->message(
+        this, QStringLiteral("Save changes to ") + name + QStringLiteral("?"), QString(),
+        Prompts::Icon::Exclamation, Prompts::Buttons::YesNoCancel);
+    if (a == Prompts::Answer::Cancel)
+        return false;
+    if (a == Prompts::Answer::No)
+        return true;
+    if (QMdiSubWindow *sub = subWindowOf(doc))
+        m_mdi->setActiveSubWindow(sub);
+    if (doc->doc.neverSaved()) {
+        // A never-saved class asks for a name; cancelling that dialog still closes it.
+        const std::optional<QString> path = askSaveAsPath();
+        if (!path)
+            return true;
+        return saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
+    }
+    return saveDocument(doc, doc->doc.strFile, doc->doc.strFileTitle);
+}
+
+std::optional<QString> frmMain::askSaveAsPath()
+{
+    Prompts::FileDialog spec;
+    spec.mode = Prompts::FileDialog::Mode::Save;
+    spec.filter = kClassFilter;
+    spec.defaultSuffix = QStringLiteral("qnf");
+    spec.initialDir = m_values.DefSaveDir;
+    spec.overwritePrompt = true;
+    std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void frmMain::addRecentFile(const QString &path, const QString &title)
+{
+    // WIRING: RecentFiles->AddFile(mnuFileMRU, path, title, mnuFileBar6) goes here.
+    Q_UNUSED(path);
+    Q_UNUSED(title);
+}
+
+// ---- the commands ----
+
+void frmMain::mnuFileNew_Click()
+{
+    NewDoc(DocState::kBlank, QString());
+}
+
+void frmMain::mnuWindowNewWindow_Click()
+{
+    mnuFileNew_Click();
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    Prompts::FileDialog spec;
+    spec.mode = Prompts::FileDialog::Mode::Open;
+    spec.filter = kClassFilter;
+    spec.initialDir = m_values.DefOpenDir;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    if (!path || path->isEmpty())
+        return;
+    openClassFile(*path, mdlQN::GetFileTitle(*path));
+}
+
+void frmMain::mnuFileClose_Click()
+{
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    if (!askSaveChanges(doc))
+        return;
+    setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
+    doc->closeWithoutAsking();
+}
+
+void frmMain::mnuFileSave_Click()
+{
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    if (doc->doc.neverSaved()) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    saveDocument(doc, doc->doc.strFile, doc->doc.strFileTitle);
+}
+
+void frmMain::mnuFileSaveAs_Click()
+{
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    const std::optional<QString> path = askSaveAsPath();
+    if (!path)
+        return;
+    saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
+}
+
+void frmMain::mnuFileProperties_Click()
+{
+    // WIRING: the properties dialog: load it, SetLbls(activeDocument()), show it modal.
+}
+
+void frmMain::mnuFileMRU_Click(int index)
+{
+    if (index < 0 || index >= int(mnuFileMRU.size()))
+        return;
+    const QString path = mnuFileMRU[index]->data().toString();
+    const QString title = mnuFileMRU[index]->text().mid(3);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || file.isHidden()) {
+        m_seams.prompts->message(this, QStringLiteral("File does not exist."), QString(),
+                                 Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return;
+    }
+    openClassFile(path, title);
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmMain::mnuExportPer_Click()
+{
+    Prompts::FileDialog spec;
+    spec.mode = Prompts::FileDialog::Mode::Save;
+    spec.filter = kPerFilter;
+    spec.defaultSuffix = QStringLiteral("per");
+    spec.initialDir = m_values.DefExtDir;
+    spec.overwritePrompt = true;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    if (!path || path->isEmpty())
+        return;
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    const ClassRecord rec = doc->record();
+    const ExportSource src{rec, doc->doc, doc->lists()};
+    const Status done = ExportPer(*path, src, m_seams.clock->now());
+    if (!done) {
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class was not exported to %1.\n\n%2")
+                                     .arg(*path, done.problem().reason),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return;
+    }
+    setStatusText(QStringLiteral(".per file exported"));
+}

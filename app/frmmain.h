@@ -1,0 +1,175 @@
+#pragma once
+
+#include "appsettings.h"
+#include "frmdocument.h"
+#include "gamelists.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <optional>
+
+class Clock;
+class HelpLayer;
+class Prompts;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+// The main window: a frame of class windows with the file commands, menus, toolbar and
+// status bar. Everything a test cannot click (message boxes, file dialogs, settings, the
+// clock, the help viewer) comes in through the seams.
+class frmMain : public QMainWindow, public DocumentHost {
+    Q_OBJECT
+public:
+    struct Seams {
+        Prompts *prompts = nullptr;
+        SettingsStore *settings = nullptr;
+        Clock *clock = nullptr;
+        HelpLayer *help = nullptr;
+        QString programDir; // where the lists lie
+    };
+
+    // `values` are the module values, owned by the start-up routine and alive for the run.
+    frmMain(ModuleValues &values, const Seams &seams, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The load step: author warning, placement, recent files, the first class.
+    void load();
+
+    // Creates, numbers and shows a class window; it becomes the active one.
+    frmDocument *NewDoc(const QString &path, const QString &title);
+    frmDocument *NewDoc(const QString &path, const QString &title, const ClassLists &lists);
+
+    // Windows created since start-up; never goes back, so numbers are never reused.
+    qint32 DocTotal = 0;
+    // Every class window created, window n at position n - 1. A closed window stays in the
+    // list as a null pointer and is never touched again.
+    QList<QPointer<frmDocument>> Documents;
+
+    // The active class window, or nullptr.
+    frmDocument *activeDocument() const;
+    QList<frmDocument *> openDocuments() const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    ModuleValues &values() { return m_values; }
+    const Seams &seams() const { return m_seams; }
+    QString caption() const { return m_caption; }
+    QString statusText() const;
+
+    // Opens a class file into a new window. On failure the user is told the file, the
+    // line and the reason, and no window is created. Used by Open, the command line and
+    // the recent files.
+    bool openClassFile(const QString &path, const QString &title);
+    // Writes a class window to a path; on failure the user is told why and the window
+    // keeps its state. True when the file was written.
+    bool saveDocument(frmDocument *doc, const QString &path, const QString &title);
+    // Asks "Save changes to ...?" for a changed class and saves on Yes. False when the
+    // class must stay open (Cancel, or a save that failed).
+    bool askSaveChanges(frmDocument *doc);
+    // The Save As dialog; nothing when it was cancelled.
+    std::optional<QString> askSaveAsPath();
+
+    // The menu entries and toolbar buttons, named as their controls.
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuWindow = nullptr,
+          *mnuHelp = nullptr;
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileClose = nullptr,
+            *mnuFileBar1 = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
+            *mnuFileSaveAll = nullptr, *mnuExportPer = nullptr, *mnuFileBar2 = nullptr,
+            *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
+            *mnuFileExit = nullptr;
+    std::array<QAction *, 4> mnuFileMRU{};
+    QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
+            *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
+            *mnuEditWeap = nullptr;
+    QAction *mnuViewToolbar = nullptr, *mnuViewStatusBar = nullptr, *mnuViewBar2 = nullptr,
+            *mnuViewRefresh = nullptr, *mnuViewOptions = nullptr;
+    QAction *mnuWindowNewWindow = nullptr, *mnuWindowBar1 = nullptr,
+            *mnuWindowCascade = nullptr, *mnuWindowTileHorizontal = nullptr,
+            *mnuWindowTileVertical = nullptr, *mnuWindowArrangeIcons = nullptr;
+    QAction *mnuHelpContents = nullptr, *mnuHelpSearch = nullptr, *mnuHelpBar1 = nullptr,
+            *mnuHelpAbout = nullptr;
+
+    QToolBar *tbToolBar = nullptr;
+    // The toolbar's buttons by key ("New", "MRU1", "Weap", ...); separators have none.
+    QAction *toolButton(const QString &key) const { return m_buttons.value(key); }
+    QStatusBar *sbStatusBar = nullptr;
+    std::array<QLabel *, 3> sbPanels{};
+
+    // The host side of a class window.
+    void setMainCaption(const QString &caption) override;
+    void setClassCommands(bool on, bool weap) override;
+    void setStatusText(const QString &text) override;
+    bool mayClose(frmDocument *doc) override;
+
+    // Recent files. The list itself is kept by the recent-files class; these are the
+    // places where the commands hand a file to it.
+    void addRecentFile(const QString &path, const QString &title);
+
+public Q_SLOTS:
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileProperties_Click();
+    void mnuFileMRU_Click(int index);
+    void mnuFileExit_Click();
+    void mnuExportPer_Click();
+    void mnuEditUndo_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditWeap_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void mnuViewOptions_Click();
+    void mnuWindowNewWindow_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowTileHorizontal_Click();
+    void mnuWindowTileVertical_Click();
+    void mnuWindowArrangeIcons_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpSearch_Click();
+    void mnuHelpAbout_Click();
+    void tbToolBar_ButtonClick(const QString &key);
+    // Sets the date and time panels from the clock.
+    void updateClock();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void rebuildWindowMenu();
+    void subWindowActivated(QMdiSubWindow *sub);
+    void placeFromSettings();
+    void unload();
+    bool closeAllDocuments();
+    void showHelp(int command);
+    void tile(Qt::Orientation orientation);
+    QMdiSubWindow *subWindowOf(frmDocument *doc) const;
+    ListLoad loadLists(const QString &path, const QString &title);
+    void reportListProblems(const QList<Problem> &problems);
+    AuthorInfo author() const;
+
+    ModuleValues &m_values;
+    Seams m_seams;
+    QMdiArea *m_mdi = nullptr;
+    QHash<QString, QAction *> m_buttons;
+    QList<QAction *> m_windowListActions;
+    QTimer *m_clockTimer = nullptr;
+    QString m_caption;
+    Placement m_loadedPlacement;
+    bool m_unloaded = false;
+};

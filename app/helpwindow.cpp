@@ -1,0 +1,125 @@
+#include "helpwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Quorlan Help"));
+    auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
+    contents->setObjectName(QStringLiteral("cmdHelpContents"));
+    auto *label = new QLabel(QStringLiteral("&Search:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("txtHelpSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search"));
+    m_search->setClearButtonEnabled(true);
+    label->setBuddy(m_search);
+    auto *next = new QPushButton(QStringLiteral("Find &Next"), this);
+    m_found = new QLabel(this);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(false);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(contents);
+    bar->addSpacing(12);
+    bar->addWidget(label);
+    bar->addWidget(m_search, 1);
+    bar->addWidget(next);
+    bar->addWidget(m_found);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_browser, 1);
+
+    connect(contents, &QPushButton::clicked, this, &HelpWindow::showContents);
+    connect(next, &QPushButton::clicked, this, &HelpWindow::findNext);
+    connect(m_search, &QLineEdit::returnPressed, this, &HelpWindow::findNext);
+    resize(720, 560);
+}
+
+bool HelpWindow::load(const QString &htmlFile, QString *error)
+{
+    QFile f(htmlFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to display Help. The help document %1 cannot be "
+                                    "opened: %2.")
+                         .arg(QDir::toNativeSeparators(htmlFile), f.errorString());
+        return false;
+    }
+    m_browser->setSearchPaths({QFileInfo(htmlFile).absolutePath()});
+    m_browser->setSource(QUrl::fromLocalFile(QFileInfo(htmlFile).absoluteFilePath()));
+    return true;
+}
+
+void HelpWindow::showContents()
+{
+    m_browser->scrollToAnchor(QStringLiteral("contents"));
+    m_found->clear();
+}
+
+void HelpWindow::showSearch()
+{
+    m_search->setFocus(Qt::OtherFocusReason);
+    m_search->selectAll();
+}
+
+void HelpWindow::findNext()
+{
+    const QString word = m_search->text();
+    if (word.isEmpty())
+        return;
+    if (!m_browser->find(word)) {
+        // From the top once more, then tell the user it is not there.
+        QTextCursor c = m_browser->textCursor();
+        c.movePosition(QTextCursor::Start);
+        m_browser->setTextCursor(c);
+        if (!m_browser->find(word)) {
+            m_found->setText(QStringLiteral("Not found"));
+            return;
+        }
+    }
+    m_found->clear();
+}
+
+DocumentHelp::DocumentHelp(QString programDir) : m_programDir(std::move(programDir)) {}
+
+QString DocumentHelp::documentFor(const QString &helpFile) const
+{
+    const QString base = QFileInfo(helpFile).completeBaseName().toLower();
+    return QDir(m_programDir).filePath(QStringLiteral("help/") + base + QStringLiteral(".html"));
+}
+
+std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFile, int command)
+{
+    if (command != HelpLayer::kContents && command != HelpLayer::kPartialKey)
+        return QStringLiteral("Unable to display Help. The help command %1 is not known.").arg(command);
+    if (!m_window) {
+        auto *w = new HelpWindow(owner);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QString error;
+        if (!w->load(documentFor(helpFile), &error)) {
+            delete w;
+            return error;
+        }
+        m_window = w;
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (command == HelpLayer::kContents)
+        m_window->showContents();
+    else
+        m_window->showSearch();
+    return std::nullopt;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's own pictures, drawn in code on a 16 x 16 grid and rendered sharp at every
+// size the screen asks for.
+namespace icons {
+
+// The toolbar images in toolbar order, 1 to 15: New, Open, Save, Export, Close, Cut,
+// Copy, Paste, recent files 1 to 4, Properties, Weap.dat, Options.
+QIcon toolbarIcon(int image);
+inline constexpr int kToolbarImages = 15;
+
+// The program's icon and the class window's icon.
+QIcon appIcon();
+QIcon classIcon();
+
+} // namespace icons

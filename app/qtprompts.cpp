@@ -1,0 +1,93 @@
+#include "qtprompts.h"
+
+#include "appinfo.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon)
+{
+    switch (icon) {
+    case Prompts::Icon::Information: return QMessageBox::Information;
+    case Prompts::Icon::Exclamation: return QMessageBox::Warning;
+    case Prompts::Icon::Critical: return QMessageBox::Critical;
+    case Prompts::Icon::Question: return QMessageBox::Question;
+    case Prompts::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(Prompts::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompts::Buttons::Ok: return QMessageBox::Ok;
+    case Prompts::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompts::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompts::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+Prompts::Answer QtPrompts::message(QWidget *parent, const QString &text, const QString &title,
+                                   Icon icon, Buttons buttons)
+{
+    QMessageBox box(boxIcon(icon),
+                    title.isEmpty() ? QString::fromLatin1(appinfo::kAppName) : title, text,
+                    boxButtons(buttons), parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: break;
+    }
+    // Escape or the close box: the safe answer of the buttons shown.
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+QStringList QtPrompts::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // QFileDialog takes the patterns from the brackets of the name.
+        out << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return out;
+}
+
+std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &spec)
+{
+    QFileDialog dlg(parent);
+    const bool save = spec.mode == FileDialog::Mode::Save;
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setNameFilters(nameFilters(spec.filter));
+    if (!spec.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(spec.defaultSuffix);
+    if (save && !spec.overwritePrompt)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // The last name returned is offered again, in its own folder; else the initial folder.
+    if (!m_lastFile.isEmpty()) {
+        const QFileInfo last(m_lastFile);
+        dlg.setDirectory(last.absolutePath());
+        dlg.selectFile(last.fileName());
+    } else if (!spec.initialDir.isEmpty()) {
+        dlg.setDirectory(spec.initialDir);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    m_lastFile = chosen;
+    return chosen;
+}

@@ -1,0 +1,53 @@
+#include "startup.h"
+
+#include "appinfo.h"
+#include "appsettings.h"
+#include "clock.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "helpwindow.h"
+#include "icons.h"
+#include "qtprompts.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+#include <QDir>
+
+frmMain *MainWindow = nullptr;
+
+int runQuorlan(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(appinfo::kAppName));
+    QApplication::setOrganizationName(QString::fromLatin1(appinfo::kAppName));
+    QApplication::setApplicationVersion(QString::fromLatin1(appinfo::kVersionFull));
+    QApplication::setWindowIcon(icons::appIcon());
+
+    const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    IniSettingsStore store;
+    SystemClock clock;
+    QtPrompts prompts;
+    DocumentHelp help(programDir);
+
+    ModuleValues values = appsettings::readModuleValues(store, programDir);
+    values.CommandLine = appsettings::commandLineText(QCoreApplication::arguments());
+
+    frmSplash splash;
+    splash.show();
+    splash.repaint();
+    QCoreApplication::processEvents();
+
+    frmMain::Seams seams{&prompts, &store, &clock, &help, programDir};
+    frmMain main(values, seams);
+    MainWindow = &main;
+    main.load();
+    splash.close();
+    main.show();
+
+    const int rc = QApplication::exec();
+    MainWindow = nullptr;
+    if (std::optional<QString> failed = store.sync())
+        prompts.message(nullptr, *failed + QStringLiteral("\n\nYour settings of this run were not kept."),
+                        QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    return rc;
+}

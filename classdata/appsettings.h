@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The settings the program keeps between runs, and the values that hold them while it
+// runs. The store itself is a seam: the program passes one on QSettings, tests one on a
+// temporary file.
+
+// Text values addressed by section and key, with a default on reading.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual QString read(const QString &section, const QString &key,
+                         const QString &defaultValue = QString()) const = 0;
+    virtual void write(const QString &section, const QString &key, const QString &value) = 0;
+};
+
+// The values read at start-up, edited by the Options dialog and written at shutdown.
+struct ModuleValues {
+    QString CommandLine;
+    QString AuthInfoName, AuthInfoEmail, AuthInfoWebsite;
+    QString DefOpenDir, DefSaveDir, DefExtDir;
+    bool operator==(const ModuleValues &) const = default;
+};
+
+// The main window's place, in twips, as the store keeps it.
+struct Placement {
+    double left = 1000, top = 1000, width = 6500, height = 6500;
+    bool operator==(const Placement &) const = default;
+};
+
+// The same place in device-independent pixels.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const PixelRect &) const = default;
+};
+
+namespace appsettings {
+
+inline const QString kAuthInfo = QStringLiteral("AuthInfo");
+inline const QString kDefaults = QStringLiteral("Defaults");
+inline const QString kSettings = QStringLiteral("Settings");
+inline const QString kMRU = QStringLiteral("MRU");
+
+// 1440 twips an inch at 96 device-independent pixels an inch.
+inline constexpr double kTwipsPerPixel = 15.0;
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
+
+// The argument text of a command line: the arguments after the program name joined by
+// one blank, quotation marks kept, so the whole text is one path.
+QString commandLineText(const QStringList &arguments);
+
+// Author information and default directories; a missing directory is the program's own
+// folder (given without a trailing separator).
+ModuleValues readModuleValues(const SettingsStore &store, const QString &programDir);
+void writeModuleValues(SettingsStore &store, const ModuleValues &values);
+
+// The "Set Author Info" warning is due when the name or the e-mail address is missing.
+bool authorInfoMissing(const ModuleValues &values);
+
+// A value that is missing or not a number reads as its default.
+Placement readPlacement(const SettingsStore &store);
+void writePlacement(SettingsStore &store, const Placement &placement);
+
+PixelRect toPixels(const Placement &placement);
+// The place to store for a window now at `now`: each value read at start-up is kept where
+// it still gives the same pixel, so a window that has not moved writes back what it read.
+Placement toTwips(const PixelRect &now, const Placement &loaded);
+
+} // namespace appsettings
