@@ -1,0 +1,50 @@
+#include "recentfiles.h"
+
+namespace recentfiles {
+
+bool addFile(Slots &slots, const QString &path, const QString &title)
+{
+    int found = kSlots - 1; // not found: shift all, like a match in the last slot
+    for (int i = 0; i < kSlots; ++i) {
+        if (slots[i].title == title) {
+            found = i;
+            break;
+        }
+    }
+    if (found == 0 && slots[0].title == title)
+        return false;
+    for (int j = found; j > 0; --j)
+        slots[j] = slots[j - 1];
+    slots[0] = Slot{title, path};
+    return true;
+}
+
+QString key(int i)
+{
+    return QString::number(i + 1);
+}
+
+QString toStored(const Slot &slot)
+{
+    return slot.title + QLatin1Char(':') + slot.path;
+}
+
+Slot fromStored(const QString &value)
+{
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {};
+    return Slot{value.left(colon), value.mid(colon + 1)};
+}
+
+QString caption(int i, const QString &title)
+{
+    return QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + title;
+}
+
+QString titleOf(const QString &caption)
+{
+    return caption.mid(3);
+}
+
+} // namespace recentfiles

@@ -1,0 +1,135 @@
+#include "frmoptions.h"
+
+#include "frmdir.h"
+#include "twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible, const QString &caption,
+                 int captionLeft, int left, int top, int width)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QStringLiteral("lbl") + name.mid(3) + (name.startsWith(QLatin1String("txtDef")) ? QStringLiteral("L") : QString()));
+    twips::place(label, captionLeft, top + 30, left - captionLeft - 60, 255);
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(accessible);
+    twips::place(edit, left, top, width, 285);
+    label->setBuddy(edit);
+    return edit;
+}
+
+} // namespace
+
+frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
+      m_values(values)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setFixedSize(twips::px(6150), twips::px(3465));
+
+    tbsOptions = new QTabWidget(this);
+    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
+    twips::place(tbsOptions, 120, 120, 5895, 2805);
+    for (int k = 0; k < 2; ++k) {
+        picOptions[k] = new QWidget;
+        picOptions[k]->setObjectName(QStringLiteral("picOptions_%1").arg(k));
+    }
+    tbsOptions->addTab(picOptions[0], QStringLiteral("Author Info"));
+    tbsOptions->addTab(picOptions[1], QStringLiteral("Defaults"));
+
+    fraAuthInfo = new QGroupBox(QStringLiteral("Author Info"), picOptions[0]);
+    fraAuthInfo->setObjectName(QStringLiteral("fraAuthInfo"));
+    twips::place(fraAuthInfo, 90, 90, 5520, 2154);
+    txtAuthName = field(fraAuthInfo, QStringLiteral("txtAuthName"), QStringLiteral("Name"),
+                        QStringLiteral("&Name:"), 240, 1560, 360, 2415);
+    txtAuthEmail = field(fraAuthInfo, QStringLiteral("txtAuthEmail"), QStringLiteral("E-mail Address"),
+                         QStringLiteral("&E-mail Address:"), 240, 1560, 840, 2415);
+    txtAuthWebsite = field(fraAuthInfo, QStringLiteral("txtAuthWebsite"), QStringLiteral("Website"),
+                           QStringLiteral("&Website:"), 240, 1560, 1320, 2415);
+    txtAuthName->setText(QStringLiteral("Your Name Here"));
+    txtAuthEmail->setText(QStringLiteral("Your E-mail addy Here"));
+    txtAuthWebsite->setText(QStringLiteral("http://"));
+
+    fraSample2 = new QGroupBox(QStringLiteral("Open/Save"), picOptions[1]);
+    fraSample2->setObjectName(QStringLiteral("fraSample2"));
+    twips::place(fraSample2, 90, 90, 5520, 2085);
+    txtDefOpenDir = field(fraSample2, QStringLiteral("txtDefOpenDir"), QStringLiteral("Open Directory"),
+                          QStringLiteral("Open Directory:"), 240, 1800, 360, 3255);
+    txtDefSaveDir = field(fraSample2, QStringLiteral("txtDefSaveDir"), QStringLiteral("Save Directory"),
+                          QStringLiteral("Save Directory:"), 240, 1800, 720, 3255);
+    txtDefExtDir = field(fraSample2, QStringLiteral("txtDefExtDir"), QStringLiteral("Extraction Directory"),
+                         QStringLiteral("Extraction Directory:"), 240, 1800, 1080, 3255);
+    const std::array<QLineEdit *, 3> dirs = dirFields();
+    const char *dirNames[] = {"Open Directory", "Save Directory", "Extraction Directory"};
+    for (int i = 0; i < 3; ++i) {
+        // The folders are shown, and changed only through the chooser beside each.
+        dirs[i]->setEnabled(false);
+        cmdShowDir[i] = new QPushButton(QStringLiteral("..."), fraSample2);
+        cmdShowDir[i]->setObjectName(QStringLiteral("cmdShowDir_%1").arg(i));
+        cmdShowDir[i]->setAccessibleName(QStringLiteral("Choose ") + QLatin1String(dirNames[i]));
+        cmdShowDir[i]->setAutoDefault(false);
+        twips::place(cmdShowDir[i], 5160, 360 + 360 * i, 255, 255);
+        connect(cmdShowDir[i], &QPushButton::clicked, this, [this, i] { showDir(i); });
+    }
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    twips::place(cmdOk, 2490, 3015, 1095, 375);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    twips::place(cmdCancel, 3720, 3015, 1095, 375);
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    twips::place(cmdApply, 4920, 3015, 1095, 375);
+    connect(cmdOk, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
+
+    showDir = [this](int index) { openChooser(index); };
+
+    // Load: the author texts when set, else the fields keep their prompts; the folders always.
+    if (!values.AuthInfoName.isEmpty())
+        txtAuthName->setText(values.AuthInfoName);
+    if (!values.AuthInfoEmail.isEmpty())
+        txtAuthEmail->setText(values.AuthInfoEmail);
+    if (!values.AuthInfoWebsite.isEmpty())
+        txtAuthWebsite->setText(values.AuthInfoWebsite);
+    txtDefOpenDir->setText(values.DefOpenDir);
+    txtDefSaveDir->setText(values.DefSaveDir);
+    txtDefExtDir->setText(values.DefExtDir);
+
+    txtAuthName->setFocus();
+}
+
+void frmOptions::cmdApply_Click()
+{
+    m_values.AuthInfoName = txtAuthName->text();
+    m_values.AuthInfoEmail = txtAuthEmail->text();
+    m_values.AuthInfoWebsite = txtAuthWebsite->text();
+    m_values.DefOpenDir = txtDefOpenDir->text();
+    m_values.DefSaveDir = txtDefSaveDir->text();
+    m_values.DefExtDir = txtDefExtDir->text();
+}
+
+void frmOptions::cmdOk_Click()
+{
+    cmdApply_Click();
+    accept();
+}
+
+void frmOptions::openChooser(int index)
+{
+    frmDir chooser(dirFields(), this);
+    chooser.SetDir(index);
+    chooser.exec();
+}

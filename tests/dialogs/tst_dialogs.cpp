@@ -1,0 +1,412 @@
+#include "fakes.h"
+#include "frmabout.h"
+#include "frmdir.h"
+#include "frmeditweap.h"
+#include "frmoptions.h"
+#include "frmprop.h"
+#include "linklabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+void clickCenter(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void propertiesOfANeverSavedClass();
+    void propertiesOfASavedClass();
+    void propertiesLinksOpenOnlyWebAndMail();
+    void aboutBoxClicks();
+
+    void optionsLoadAndApply();
+    void optionsCancelKeepsApplied();
+    void optionsTabsCycle();
+    void directoryChooser();
+
+    void weaponListRenumbersOnOk();
+    void weaponListApplyMarksWhatChanged();
+    void weaponListWritesTheClassesOwnList();
+    void weaponListRefusals();
+
+private:
+    std::unique_ptr<frmEditWeap> weapEditor(const QByteArray &list, const QString &weapFile = "weap.dat");
+
+    FakePrompts m_prompts;
+    FakeShell m_shell;
+    QTemporaryDir m_programDir, m_classDir;
+};
+
+void TestDialogs::init()
+{
+    m_prompts = FakePrompts();
+    m_shell = FakeShell();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestDialogs::propertiesOfANeverSavedClass()
+{
+    frmProp dlg(m_shell, m_prompts);
+    ClassRecord rec;
+    rec.txtClsName = "Sniper";
+    rec.txtClsVers = "2";
+    rec.txtClsDesc = {"First line.", "", ""};
+    DocState doc;
+    doc.AppVer = "0.3";
+    doc.AuthEmail = "kyle@example.org";
+    doc.dtCreated = QDateTime(QDate(1998, 12, 1), QTime(20, 15, 2));
+    dlg.SetLbls(rec, doc, "weap.dat");
+
+    QCOMPARE(dlg.lblQNV->text(), QStringLiteral("Created using Quorlan version 0.3"));
+    QCOMPARE(dlg.lblFName->text(), QString());
+    QCOMPARE(dlg.lblFLoc->text(), QString());
+    QCOMPARE(dlg.lblCreated->text(), QStringLiteral("12/1/1998 8:15:02 PM"));
+    QCOMPARE(dlg.lblMod->text(), QStringLiteral("12:00:00 AM")); // the zero date-time
+    QCOMPARE(dlg.lblWeap->text(), QStringLiteral("weap.dat"));
+    QCOMPARE(dlg.txtDesc->document()->blockCount(), 3);
+    QCOMPARE(dlg.txtDesc->document()->findBlockByNumber(0).text(), QStringLiteral("First line."));
+    QVERIFY(dlg.txtDesc->document()->findBlockByNumber(2).text().isEmpty());
+
+    // No file yet: the mail has no subject.
+    clickCenter(dlg.lblAuthEmail);
+    QCOMPARE(m_shell.opened, (QList<QUrl>{QUrl("mailto:kyle@example.org")}));
+}
+
+void TestDialogs::propertiesOfASavedClass()
+{
+    frmProp dlg(m_shell, m_prompts);
+    ClassRecord rec;
+    rec.txtClsName = "Sniper";
+    rec.txtClsVers = "2";
+    DocState doc;
+    const QString sep = QDir::separator();
+    doc.strFile = sep + "classes" + sep + "sniper.qnf";
+    doc.strFileTitle = "sniper.qnf";
+    doc.LastAuthEmail = "jan@example.org?cc=all@example.org&body=hi";
+    dlg.SetLbls(rec, doc, "weap_sniper.dat");
+    QCOMPARE(dlg.lblFLoc->text(), sep + "classes" + sep);
+    QCOMPARE(dlg.lblFLoc->toolTip(), dlg.lblFLoc->text());
+    QCOMPARE(dlg.lblFName->text(), QStringLiteral("sniper.qnf"));
+    QCOMPARE(dlg.mailSubject(), QStringLiteral("Sniper version 2 (sniper.qnf)"));
+
+    // The address and subject are encoded: nothing in them adds recipients or a body.
+    clickCenter(dlg.lblLastAuthEmail);
+    QCOMPARE(m_shell.opened.size(), 1);
+    const QUrl mail = m_shell.opened.first();
+    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(mail.toEncoded(), QByteArray("mailto:jan@example.org%3Fcc%3Dall@example.org%26body%3Dhi"
+                                          "?subject=Sniper%20version%202%20%28sniper.qnf%29"));
+}
+
+void TestDialogs::propertiesLinksOpenOnlyWebAndMail()
+{
+    frmProp dlg(m_shell, m_prompts);
+    DocState doc;
+    doc.AuthWebsite = "www.example.org/jk";
+    doc.LastAuthWebsite = "file:///etc/passwd";
+    dlg.SetLbls(ClassRecord(), doc, "weap.dat");
+    QCOMPARE(dlg.lblAuthWebsite->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(dlg.lblAuthWebsite->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    clickCenter(dlg.lblAuthWebsite);
+    QCOMPARE(m_shell.opened, (QList<QUrl>{QUrl("http://www.example.org/jk")}));
+    clickCenter(dlg.lblLastAuthWebsite);
+    QCOMPARE(m_shell.opened.size(), 1);
+    QCOMPARE(m_prompts.asked.size(), 1);
+    QCOMPARE(m_prompts.asked[0].text, QStringLiteral("\"file:///etc/passwd\" is not a web address, so it is not opened."));
+
+    // A desktop that cannot open the link says so instead of doing nothing.
+    m_shell.works = false;
+    clickCenter(dlg.lblAuthWebsite);
+    QCOMPARE(m_prompts.asked.size(), 2);
+    QVERIFY(m_prompts.asked[1].text.contains("http://www.example.org/jk"));
+}
+
+void TestDialogs::aboutBoxClicks()
+{
+    frmAbout about(m_shell, m_prompts);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 0.3"));
+    QVERIFY(about.lblDescription->text().contains("add-on pack.  Make sure"));
+
+    clickCenter(about.lblDescription);
+    clickCenter(about.lblVersion);
+    QVERIFY(about.isVisible());
+    clickCenter(about.lblEmail);
+    QCOMPARE(m_shell.opened.size(), 1);
+    QCOMPARE(m_shell.opened[0].toString(), QStringLiteral("mailto:") + about.lblEmail->text());
+    QVERIFY(about.isVisible());
+
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(300, 40)); // the picture
+    QVERIFY(!about.isVisible());
+}
+
+void TestDialogs::optionsLoadAndApply()
+{
+    ModuleValues v;
+    v.AuthInfoWebsite = "https://mine.example";
+    v.DefOpenDir = "/open";
+    v.DefSaveDir = "/save";
+    frmOptions dlg(v);
+    QCOMPARE(dlg.txtAuthName->text(), QStringLiteral("Your Name Here"));
+    QCOMPARE(dlg.txtAuthEmail->text(), QStringLiteral("Your E-mail addy Here"));
+    QCOMPARE(dlg.txtAuthWebsite->text(), QStringLiteral("https://mine.example"));
+    QCOMPARE(dlg.txtDefSaveDir->text(), QStringLiteral("/save"));
+    QCOMPARE(dlg.txtDefExtDir->text(), QString());
+    QVERIFY(!dlg.txtDefOpenDir->isEnabled());
+
+    dlg.cmdOk->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(v.AuthInfoName, QStringLiteral("Your Name Here"));
+    QCOMPARE(v.AuthInfoEmail, QStringLiteral("Your E-mail addy Here"));
+    QCOMPARE(v.DefOpenDir, QStringLiteral("/open"));
+}
+
+void TestDialogs::optionsCancelKeepsApplied()
+{
+    ModuleValues v;
+    v.DefSaveDir = "/save";
+    frmOptions dlg(v);
+    dlg.txtAuthName->setText("Kyle");
+    dlg.cmdApply->click();
+    QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
+    QVERIFY(!dlg.isHidden() || dlg.result() == 0);
+
+    // A folder picked with "..." reaches the value only when applied.
+    dlg.showDir = [&dlg](int i) { dlg.dirFields()[i]->setText("/elsewhere"); };
+    dlg.cmdShowDir[1]->click();
+    QCOMPARE(dlg.txtDefSaveDir->text(), QStringLiteral("/elsewhere"));
+    dlg.txtAuthName->setText("Not applied");
+    dlg.cmdCancel->click();
+    QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
+    QCOMPARE(v.DefSaveDir, QStringLiteral("/save"));
+}
+
+void TestDialogs::optionsTabsCycle()
+{
+    ModuleValues v;
+    frmOptions dlg(v);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.tbsOptions->count(), 2);
+    QCOMPARE(dlg.tbsOptions->tabText(0), QStringLiteral("Author Info"));
+    QCOMPARE(dlg.tbsOptions->tabText(1), QStringLiteral("Defaults"));
+    dlg.txtAuthEmail->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(dlg.tbsOptions->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); // wraps
+    QCOMPARE(dlg.tbsOptions->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dlg.tbsOptions->currentIndex(), 1);
+    // The page off view is out of the focus chain.
+    dlg.tbsOptions->setCurrentIndex(0);
+    dlg.txtAuthName->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!dlg.picOptions[1]->isAncestorOf(QApplication::focusWidget()));
+    }
+}
+
+void TestDialogs::directoryChooser()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("classes/jedi"));
+    QLineEdit open, save, ext;
+    const QString classes = QDir::toNativeSeparators(root.filePath("classes"));
+    save.setText(classes + QDir::separator()); // spelled with a trailing separator
+    {
+        frmDir dlg({&open, &save, &ext});
+        dlg.SetDir(1);
+        QCOMPARE(dlg.Dir1->path(), classes);
+        QCOMPARE(dlg.txtDir->text(), classes); // as the list spells it
+        // The list shows the chain down to "classes", then the folder inside it.
+        QListWidgetItem *jedi = dlg.Dir1->item(dlg.Dir1->count() - 1);
+        QCOMPARE(jedi->text().trimmed(), QStringLiteral("jedi"));
+        dlg.Dir1->setCurrentItem(jedi); // highlighted only: nothing changes
+        QCOMPARE(dlg.txtDir->text(), classes);
+        Q_EMIT dlg.Dir1->itemActivated(jedi); // opened
+        QCOMPARE(dlg.txtDir->text(), classes + QDir::separator() + "jedi");
+        dlg.cmdCancel->click();
+        QCOMPARE(save.text(), classes + QDir::separator());
+    }
+    {
+        frmDir dlg({&open, &save, &ext});
+        dlg.SetDir(1);
+        dlg.txtDir->setText("  typed, not checked ");
+        dlg.cmdOk->click();
+        QCOMPARE(save.text(), QStringLiteral("  typed, not checked "));
+        QCOMPARE(open.text(), QString());
+    }
+    {
+        frmDir dlg({&open, &save, &ext});
+        dlg.SetDir(2);
+        QVERIFY(dlg.Drive1->count() > 0);
+        Q_EMIT dlg.Drive1->drivePicked(QDir::toNativeSeparators(QDir::rootPath()));
+        QCOMPARE(dlg.txtDir->text(), QDir::toNativeSeparators(QDir::rootPath()));
+        dlg.cmdOk->click();
+        QCOMPARE(ext.text(), QDir::toNativeSeparators(QDir::rootPath()));
+    }
+}
+
+std::unique_ptr<frmEditWeap> TestDialogs::weapEditor(const QByteArray &list, const QString &weapFile)
+{
+    const QString source = weapFile == "weap.dat" ? m_programDir.filePath(weapFile) : m_classDir.filePath(weapFile);
+    if (!writeFile(source, list))
+        return nullptr;
+    auto dlg = std::make_unique<frmEditWeap>(m_prompts, m_programDir.path());
+    if (!dlg->SetWeap(m_classDir.path() + "/", weapFile, "sniper.qnf", 3))
+        return nullptr;
+    return dlg;
+}
+
+void TestDialogs::weaponListRenumbersOnOk()
+{
+    auto dlg = weapEditor("1,\"Fists\"\r\n2,\"Empty\"\r\n3,\"empty\"\r\n");
+    QVERIFY(dlg);
+    QCOMPARE(dlg->lstWeap->count(), 3);
+    QCOMPARE(dlg->lstWeap->currentRow(), -1);
+    QCOMPARE(dlg->targetIndex(), 3);
+    QCOMPARE(QApplication::focusWidget() == dlg->cmdCancel || !dlg->isVisible(), true);
+    dlg->cmdOk->click();
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(readFile(m_classDir.filePath("weap_sniper.dat")),
+             QByteArray("122,\"Fists\"\r\n0,\"Empty\"\r\n124,\"empty\"\r\n"));
+    QCOMPARE(dlg->saved().name, QStringLiteral("weap_sniper.dat"));
+    QVERIFY(dlg->saved().changed.isEmpty());
+    // The shared list is never written.
+    QCOMPARE(readFile(m_programDir.filePath("weap.dat")), QByteArray("1,\"Fists\"\r\n2,\"Empty\"\r\n3,\"empty\"\r\n"));
+}
+
+void TestDialogs::weaponListApplyMarksWhatChanged()
+{
+    QByteArray list;
+    for (int i = 0; i < 25; ++i) // longer than the lists of old
+        list += QByteArray::number(122 + i) + ",\"W" + QByteArray::number(i) + "\"\r\n";
+    auto dlg = weapEditor(list);
+    QVERIFY(dlg);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+
+    auto pick = [&](int row) {
+        QListWidgetItem *it = dlg->lstWeap->item(row);
+        dlg->lstWeap->setCurrentItem(it);
+        QTest::mouseClick(dlg->lstWeap->viewport(), Qt::LeftButton, {}, dlg->lstWeap->visualItemRect(it).center());
+    };
+    pick(3);
+    QCOMPARE(dlg->txtWeap->text(), QStringLiteral("W3"));
+    QCOMPARE(dlg->txtWeap->selectedText(), QStringLiteral("W3"));
+    QCOMPARE(QApplication::focusWidget(), dlg->txtWeap);
+    QTest::keyClicks(dlg->txtWeap, "Empty"); // replaces the selection
+    QTest::keyClick(dlg->txtWeap, Qt::Key_Return); // Enter applies, and does not close
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->lstWeap->item(3)->text(), QStringLiteral("Empty"));
+
+    pick(22);
+    dlg->txtWeap->setText("First try");
+    dlg->cmdChgLst->click();
+    dlg->txtWeap->setText("Second try");
+    dlg->cmdChgLst->click();
+    pick(5);
+    dlg->txtWeap->setText("Typed, never applied");
+    pick(7);
+    dlg->txtWeap->clear();
+    dlg->cmdChgLst->click();
+
+    dlg->cmdOk->click();
+    QCOMPARE(dlg->saved().changed,
+             (QList<QPair<int, ListEntry>>{{3, {"Empty", 0}}, {7, {"", 129}}, {22, {"Second try", 144}}}));
+    const QByteArray written = readFile(m_classDir.filePath("weap_sniper.dat"));
+    QVERIFY(written.contains("\r\n0,\"Empty\"\r\n"));
+    QVERIFY(written.contains("\r\n127,\"W5\"\r\n"));
+    QVERIFY(written.contains("\r\n129,\"\"\r\n"));
+    QVERIFY(written.contains("\r\n144,\"Second try\"\r\n"));
+    QCOMPARE(written.count('\n'), 25);
+}
+
+void TestDialogs::weaponListWritesTheClassesOwnList()
+{
+    auto dlg = weapEditor("130,\"Own\"\r\n", "weap_sniper.dat");
+    QVERIFY(dlg);
+    QCOMPARE(dlg->lstWeap->item(0)->text(), QStringLiteral("Own"));
+    dlg->cmdOk->click();
+    QCOMPARE(dlg->saved().name, QStringLiteral("weap_sniper.dat"));
+    QCOMPARE(readFile(m_classDir.filePath("weap_sniper.dat")), QByteArray("122,\"Own\"\r\n"));
+
+    auto empty = weapEditor("");
+    QVERIFY(empty);
+    QCOMPARE(empty->lstWeap->count(), 0);
+    empty->cmdOk->click();
+    QCOMPARE(readFile(m_classDir.filePath("weap_sniper.dat")), QByteArray());
+    QCOMPARE(empty->result(), int(QDialog::Accepted));
+}
+
+void TestDialogs::weaponListRefusals()
+{
+    auto dlg = weapEditor("1,\"Fists\"\r\n");
+    QVERIFY(dlg);
+    // Apply with nothing selected does nothing.
+    dlg->txtWeap->setText("Orphan");
+    dlg->cmdChgLst->click();
+    QCOMPARE(dlg->lstWeap->item(0)->text(), QStringLiteral("Fists"));
+    QVERIFY(m_prompts.asked.isEmpty());
+
+    // A double quote cannot be stored in a list file.
+    dlg->lstWeap->setCurrentRow(0);
+    dlg->txtWeap->setText("The \"Boss\"");
+    dlg->cmdChgLst->click();
+    QCOMPARE(dlg->lstWeap->item(0)->text(), QStringLiteral("Fists"));
+    QCOMPARE(m_prompts.asked.size(), 1);
+    QVERIFY(m_prompts.asked[0].text.contains("double quote"));
+
+    // A list that cannot be read: a message naming it, and no dialog.
+    frmEditWeap broken(m_prompts, m_programDir.path());
+    QVERIFY(writeFile(m_classDir.filePath("weap_bad.dat"), "1,\"A\"\r\nx,\"B\"\r\n"));
+    QVERIFY(!broken.SetWeap(m_classDir.path() + "/", "weap_bad.dat", "bad.qnf", 1));
+    QCOMPARE(m_prompts.asked.size(), 2);
+    QVERIFY2(m_prompts.asked[1].text.contains(m_classDir.filePath("weap_bad.dat") + " cannot be edited: line 2: record 2"),
+             qPrintable(m_prompts.asked[1].text));
+    QCOMPARE(m_prompts.asked[1].icon, Prompts::Icon::Critical);
+
+    // A failed write says why and keeps the dialog open.
+    frmEditWeap lost(m_prompts, m_programDir.path());
+    QVERIFY(lost.SetWeap(m_classDir.path() + "/no/such/folder/", "weap.dat", "sniper.qnf", 1));
+    lost.cmdOk->click();
+    QCOMPARE(lost.result(), int(QDialog::Rejected));
+    QCOMPARE(m_prompts.asked.size(), 3);
+    QVERIFY(m_prompts.asked[2].text.startsWith("The weapon list " + m_classDir.path() + "/no/such/folder/weap_sniper.dat could not be saved"));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
