@@ -44,8 +44,8 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
                        "pack.  Make sure you read the LA End-User Agreement in your MotS manual."),
         120, 1920, 5685, 450);
     lblDisclaimer = textLabel(this, QStringLiteral("lblDisclaimer"),
-                              QStringLiteral("Quorlan is free software, not made or supported by "
-                                             "LucasArts. Use it at your own risk."),
+                              QStringLiteral("Quorlan is not made or supported by LucasArts. "
+                                             "Use it at your own risk."),
                               120, 2520, 2175, 585);
     lblThanks = textLabel(this, QStringLiteral("lblThanks"),
                           QStringLiteral("Thanks to everyone who tested Quorlan, and to the artists "

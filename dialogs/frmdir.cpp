@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -18,6 +19,20 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+// Indents each folder, icon and all, by its depth below the root.
+class DepthDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        o.rect.adjust(index.data(kDepthRole).toInt() * 12, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
 
 } // namespace
 
@@ -53,6 +68,7 @@ QString DriveList::drive() const
 
 DirList::DirList(QWidget *parent) : QListWidget(parent)
 {
+    setItemDelegate(new DepthDelegate(this));
     setPath(QDir::currentPath());
     connect(this, &QListWidget::itemActivated, this, &DirList::openItem);
 }
@@ -86,16 +102,18 @@ void DirList::fill()
     int depth = 0;
     for (const QString &p : chain) {
         const QString name = QDir(p).isRoot() ? native(p) : QFileInfo(p).fileName();
-        auto *item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name, this);
+        auto *item = new QListWidgetItem(open, name, this);
         item->setData(Qt::UserRole, native(p));
+        item->setData(kDepthRole, depth);
         ++depth;
     }
     setCurrentRow(count() - 1);
     const QStringList subs = QDir(QDir::fromNativeSeparators(m_path))
                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &s : subs) {
-        auto *item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + s, this);
+        auto *item = new QListWidgetItem(closed, s, this);
         item->setData(Qt::UserRole, native(QDir(QDir::fromNativeSeparators(m_path)).filePath(s)));
+        item->setData(kDepthRole, depth);
     }
 }
 

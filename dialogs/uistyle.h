@@ -1,0 +1,11 @@
+#pragma once
+
+class QApplication;
+
+// The look every window of the program shares: a font whose captions fit the windows'
+// given geometry (Liberation Sans has the widths of the font those layouts were made for),
+// and frames whose caption sits on the frame's top line, so that the rows inside a frame
+// start below it.
+namespace uistyle {
+void apply(QApplication &app);
+}
