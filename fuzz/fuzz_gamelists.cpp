@@ -1,0 +1,32 @@
+// The list-file reader. A list that reads cleanly, and whose names a list file can hold,
+// writes and reads back the same.
+#include "gamelists.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const gamelists::ListRead read = gamelists::parse(bytes, QStringLiteral("weap.dat"));
+    if (read.problem) {
+        if (read.problem->reason.isEmpty() || read.problem->line < 1) {
+            std::fprintf(stderr, "a problem without a reason or a line\n");
+            std::abort();
+        }
+        return 0;
+    }
+    QByteArray written;
+    for (const ListEntry &e : read.entries) {
+        if (!gamelists::canHold(e.text))
+            return 0;
+        written += gamelists::recordLine(e.code, e.text);
+    }
+    const gamelists::ListRead back = gamelists::parse(written, QStringLiteral("weap.dat"));
+    if (back.problem || back.entries != read.entries) {
+        std::fprintf(stderr, "round trip differs\n");
+        std::abort();
+    }
+    return 0;
+}
