@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtEndian>
 
+#include <optional>
+
 namespace versionblock {
 
 namespace {
@@ -29,10 +31,11 @@ qsizetype alignFrom(qsizetype base, qsizetype pos)
     return base + ((pos - base + 3) & ~qsizetype(3));
 }
 
-// The node at `start`, which must end by `limit`.
+// The node at `start`, which must end by `limit`; nothing when it does not,
+// or when its key runs off its end.
 std::optional<Node> readNode(QByteArrayView block, qsizetype start, qsizetype limit)
 {
-    if (start > limit - kNodeHeader)
+    if (start < 0 || limit > block.size() || start > limit - kNodeHeader)
         return std::nullopt;
     const qsizetype length = u16(block, start);
     if (length < kNodeHeader || length > limit - start)
@@ -44,12 +47,13 @@ std::optional<Node> readNode(QByteArrayView block, qsizetype start, qsizetype li
     qsizetype pos = start + kNodeHeader;
     for (;; pos += 2) {
         if (pos > node.end - 2)
-            return std::nullopt; // the key runs off the node
+            return std::nullopt;
         const char16_t c = u16(block, pos);
         if (c == 0)
             break;
         node.key.append(QChar(c));
     }
+    // A text value's length counts UTF-16 units, any other value's bytes.
     const quint16 valueLength = u16(block, start + 2);
     const qsizetype valueBytes = u16(block, start + 4) == kTextType ? 2 * qsizetype(valueLength) : valueLength;
     node.valueStart = qMin(alignFrom(start, pos + 2), node.end);
@@ -58,32 +62,33 @@ std::optional<Node> readNode(QByteArrayView block, qsizetype start, qsizetype li
     return node;
 }
 
-std::optional<Node> findChild(QByteArrayView block, const Node &parent, QStringView key)
-{
-    qsizetype pos = parent.childrenStart;
-    while (pos < parent.end) {
-        const auto child = readNode(block, pos, parent.end);
-        if (!child)
-            return std::nullopt;
-        if (child->key.compare(key, Qt::CaseInsensitive) == 0)
-            return child;
-        pos = alignFrom(parent.start, child->end);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-std::optional<QString> queryText(QByteArrayView block, QStringView path)
+bool isVersionInfo(QByteArrayView block)
+{
+    const auto root = readNode(block, 0, block.size());
+    return root && root->key.compare(QLatin1String("VS_VERSION_INFO"), Qt::CaseInsensitive) == 0;
+}
+
+Query queryText(QByteArrayView block, QStringView path)
 {
     auto node = readNode(block, 0, block.size());
-    for (QStringView key : path.split(u'\\', Qt::SkipEmptyParts)) {
-        if (!node)
-            return std::nullopt;
-        node = findChild(block, *node, key);
-    }
     if (!node)
-        return std::nullopt;
+        return {Query::Damaged, {}};
+    for (QStringView key : path.split(u'\\', Qt::SkipEmptyParts)) {
+        std::optional<Node> match;
+        for (qsizetype pos = node->childrenStart; pos < node->end && !match;) {
+            const auto child = readNode(block, pos, node->end);
+            if (!child)
+                return {Query::Damaged, {}};
+            if (child->key.compare(key, Qt::CaseInsensitive) == 0)
+                match = child;
+            pos = alignFrom(node->start, child->end);
+        }
+        if (!match)
+            return {Query::Missing, {}};
+        node = match;
+    }
     QString text;
     for (qsizetype pos = node->valueStart; pos + 2 <= node->valueEnd; pos += 2) {
         const char16_t c = u16(block, pos);
@@ -91,7 +96,7 @@ std::optional<QString> queryText(QByteArrayView block, QStringView path)
             break;
         text.append(QChar(c));
     }
-    return text;
+    return {Query::Found, text};
 }
 
 } // namespace versionblock

@@ -17,6 +17,7 @@ namespace versioninfo {
 
 std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &)
 {
+    // The system's functions search for a bare name themselves.
     const QByteArray local = name.toLocal8Bit();
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(local.constData(), &handle);
@@ -29,14 +30,16 @@ std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &)
     return info;
 }
 
-std::optional<QString> queryValue(const VersionInfo &info, const QString &path)
+Value queryValue(const VersionInfo &info, const QString &path)
 {
     void *value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(info.block.constData(), path.toLocal8Bit().constData(), &value, &length) || !value)
-        return std::nullopt;
+    QByteArray block = info.block; // the query may write into its buffer
+    if (!VerQueryValueA(block.data(), path.toLocal8Bit().constData(), &value, &length) || !value)
+        return {Value::Missing, {}};
+    // The text is copied out before the buffer goes.
     const char *text = static_cast<const char *>(value);
-    return QString::fromLocal8Bit(text, qstrnlen(text, length));
+    return {Value::Found, QString::fromLocal8Bit(text, qstrnlen(text, length))};
 }
 
 #else
@@ -58,25 +61,34 @@ std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &p
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (auto block = peimage::versionResource(file))
+    if (auto block = peimage::versionResource(file)) {
+        if (!versionblock::isVersionInfo(*block))
+            return std::nullopt;
         return VersionInfo{std::move(*block), std::nullopt};
+    }
     if (!isElfFile(file))
         return std::nullopt;
-    auto version = librarysearch::versionInFileName(QFileInfo(path).canonicalFilePath());
+    auto version = librarysearch::versionInFileName(QFileInfo(QFileInfo(path).canonicalFilePath()).fileName());
     if (!version)
         return std::nullopt;
     return VersionInfo{QByteArray(), std::move(version)};
 }
 
-std::optional<QString> queryValue(const VersionInfo &info, const QString &path)
+Value queryValue(const VersionInfo &info, const QString &path)
 {
     if (info.fileNameVersion) {
         // A shared library's only value is its file version.
         if (path.compare(QLatin1String(kFileVersionPath), Qt::CaseInsensitive) == 0)
-            return info.fileNameVersion;
-        return std::nullopt;
+            return {Value::Found, *info.fileNameVersion};
+        return {Value::Missing, {}};
     }
-    return versionblock::queryText(info.block, path);
+    const versionblock::Query query = versionblock::queryText(info.block, path);
+    switch (query.status) {
+    case versionblock::Query::Found: return {Value::Found, query.text};
+    case versionblock::Query::Missing: return {Value::Missing, {}};
+    case versionblock::Query::Damaged: break;
+    }
+    return {Value::Damaged, {}};
 }
 
 #endif
