@@ -49,46 +49,70 @@ Picture blank(int width, int height)
 #if defined(__GNUC__) || defined(__clang__)
 #define QUORLAN_VECTOR_LANES 1
 
+// Pixels of one row go through the loop in groups of kLanes, each lane
+// doing the very operations of stepsAt in the same order; kGroups groups
+// run side by side so that the processor is not kept waiting on one.
 constexpr int kLanes = 4;
+constexpr int kGroups = 4;
+constexpr int kStepsPerCheck = 8;
 typedef double Doubles __attribute__((vector_size(kLanes * sizeof(double))));
 typedef long long Masks __attribute__((vector_size(kLanes * sizeof(long long))));
 
-// kLanes pixels of one row at once, each lane doing the very operations of
-// stepsAt in the same order. A lane that is done keeps its z and its k.
+struct Lanes {
+    Doubles cr;
+    Doubles zr = {};
+    Doubles zi = {};
+    Masks k = Masks{} + 1;
+    Masks done = {};
+
+    // One step of every lane. A lane that is done keeps its k; its z goes
+    // on unused (to infinity, harmlessly).
+    void step(Doubles ci, Masks limit)
+    {
+        const Doubles nr = zr * zr - zi * zi + cr;
+        const Doubles ni = 2.0 * zr * zi + ci;
+        zr = nr;
+        zi = ni;
+        done |= (Masks)(zr * zr + zi * zi > 4.0);
+        k += ~done & 1;
+        done |= (Masks)(k >= limit);
+    }
+
+    bool allDone() const
+    {
+        long long all = -1;
+        for (int l = 0; l < kLanes; ++l)
+            all &= done[l];
+        return all != 0;
+    }
+};
+
 #if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void rowSpan(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
 {
-    for (int first = 0; first < count; first += kLanes) {
-        const int n = std::min(kLanes, count - first);
-        Doubles c = {};
-        for (int l = 0; l < kLanes; ++l)
-            c[l] = cr[first + std::min(l, n - 1)];
-        const Doubles cim = {ci, ci, ci, ci};
-        const Doubles two = {2.0, 2.0, 2.0, 2.0};
-        const Doubles four = {4.0, 4.0, 4.0, 4.0};
-        const Masks limit = {maxIterations, maxIterations, maxIterations, maxIterations};
-        Doubles zr = {};
-        Doubles zi = {};
-        Masks k = {1, 1, 1, 1};
-        Masks done = {};
-        for (;;) {
-            const Doubles nr = zr * zr - zi * zi + c;
-            const Doubles ni = two * zr * zi + cim;
-            zr = (Doubles)(((Masks)nr & ~done) | ((Masks)zr & done));
-            zi = (Doubles)(((Masks)ni & ~done) | ((Masks)zi & done));
-            done |= (Masks)(zr * zr + zi * zi > four);
-            k += ~done & 1;
-            done |= (Masks)(k >= limit);
-            bool all = true;
+    constexpr int kPixels = kLanes * kGroups;
+    const Doubles cim = Doubles{} + ci;
+    const Masks limit = Masks{} + maxIterations;
+    for (int first = 0; first < count; first += kPixels) {
+        const int n = std::min(kPixels, count - first);
+        Lanes group[kGroups];
+        for (int g = 0; g < kGroups; ++g)
             for (int l = 0; l < kLanes; ++l)
-                all = all && done[l] != 0;
-            if (all)
-                break;
+                group[g].cr[l] = cr[first + std::min(g * kLanes + l, n - 1)];
+        // Steps past a lane's end change nothing, so the lanes are looked
+        // at only now and then.
+        for (bool all = false; !all;) {
+            for (int s = 0; s < kStepsPerCheck; ++s)
+                for (Lanes &lanes : group)
+                    lanes.step(cim, limit);
+            all = true;
+            for (const Lanes &lanes : group)
+                all = all && lanes.allDone();
         }
-        for (int l = 0; l < n; ++l)
-            out[first + l] = std::uint16_t(std::min<long long>(k[l], maxIterations));
+        for (int p = 0; p < n; ++p)
+            out[first + p] = std::uint16_t(std::min<long long>(group[p / kLanes].k[p % kLanes], maxIterations));
     }
 }
 #endif
