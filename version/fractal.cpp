@@ -49,16 +49,34 @@ Picture blank(int width, int height)
 #if defined(__GNUC__) || defined(__clang__)
 #define QUORLAN_VECTOR_LANES 1
 
-// Pixels of one row go through the loop in groups of kLanes, each lane
-// doing the very operations of stepsAt in the same order; kGroups groups
-// run side by side so that the processor is not kept waiting on one.
-constexpr int kLanes = 4;
-constexpr int kGroups = 4;
+// Pixels of one row go through the loop in groups of N lanes, each lane
+// doing the very operations of stepsAt in the same order; G groups run side
+// by side so that the processor is not kept waiting on one.
 constexpr int kStepsPerCheck = 8;
-typedef double Doubles __attribute__((vector_size(kLanes * sizeof(double))));
-typedef long long Masks __attribute__((vector_size(kLanes * sizeof(long long))));
 
+typedef double Doubles2 __attribute__((vector_size(2 * sizeof(double))));
+typedef long long Masks2 __attribute__((vector_size(2 * sizeof(long long))));
+typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
+typedef long long Masks4 __attribute__((vector_size(4 * sizeof(long long))));
+
+template <int N>
+struct VectorTypes;
+template <>
+struct VectorTypes<2> {
+    using Doubles = Doubles2;
+    using Masks = Masks2;
+};
+template <>
+struct VectorTypes<4> {
+    using Doubles = Doubles4;
+    using Masks = Masks4;
+};
+
+template <int N>
 struct Lanes {
+    using Doubles = typename VectorTypes<N>::Doubles;
+    using Masks = typename VectorTypes<N>::Masks;
+
     Doubles cr;
     Doubles zr = {};
     Doubles zi = {};
@@ -67,7 +85,7 @@ struct Lanes {
 
     // One step of every lane. A lane that is done keeps its k; its z goes
     // on unused (to infinity, harmlessly).
-    void step(Doubles ci, Masks limit)
+    __attribute__((always_inline)) void step(double ci, long long limit)
     {
         const Doubles nr = zr * zr - zi * zi + cr;
         const Doubles ni = 2.0 * zr * zi + ci;
@@ -78,57 +96,92 @@ struct Lanes {
         done |= (Masks)(k >= limit);
     }
 
-    bool allDone() const
+    __attribute__((always_inline)) bool allDone() const
     {
         long long all = -1;
-        for (int l = 0; l < kLanes; ++l)
+        for (int l = 0; l < N; ++l)
             all &= done[l];
         return all != 0;
     }
 };
 
-#if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void rowSpan(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
+template <int N, int G>
+__attribute__((always_inline)) inline void rowSpanBody(const double *cr, double ci, int maxIterations, int count,
+                                                     std::uint16_t *out)
 {
-    constexpr int kPixels = kLanes * kGroups;
-    const Doubles cim = Doubles{} + ci;
-    const Masks limit = Masks{} + maxIterations;
+    constexpr int kPixels = N * G;
     for (int first = 0; first < count; first += kPixels) {
         const int n = std::min(kPixels, count - first);
-        Lanes group[kGroups];
-        for (int g = 0; g < kGroups; ++g)
-            for (int l = 0; l < kLanes; ++l)
-                group[g].cr[l] = cr[first + std::min(g * kLanes + l, n - 1)];
+        Lanes<N> group[G];
+        for (int g = 0; g < G; ++g)
+            for (int l = 0; l < N; ++l)
+                group[g].cr[l] = cr[first + std::min(g * N + l, n - 1)];
         // Steps past a lane's end change nothing, so the lanes are looked
         // at only now and then.
         for (bool all = false; !all;) {
             for (int s = 0; s < kStepsPerCheck; ++s)
-                for (Lanes &lanes : group)
-                    lanes.step(cim, limit);
+                for (Lanes<N> &lanes : group)
+                    lanes.step(ci, maxIterations);
             all = true;
-            for (const Lanes &lanes : group)
+            for (const Lanes<N> &lanes : group)
                 all = all && lanes.allDone();
         }
         for (int p = 0; p < n; ++p)
-            out[first + p] = std::uint16_t(std::min<long long>(group[p / kLanes].k[p % kLanes], maxIterations));
+            out[first + p] = std::uint16_t(std::min<long long>(group[p / N].k[p % N], maxIterations));
     }
 }
-#endif
 
-void renderRow(Picture &picture, int i, const std::vector<double> &cr, int maxIterations)
+// The same body compiled for the processor's baseline and, on x86-64, once
+// more for AVX2 (wider vectors, the same IEEE operations: no fused
+// multiply-add is allowed here).
+void rowSpanBaseline(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
 {
-    std::uint16_t *out = picture.steps.data() + std::size_t(i) * std::size_t(picture.width);
-    const double ci = imaginaryPart(i, picture.height);
-#ifdef QUORLAN_VECTOR_LANES
-    rowSpan(cr.data(), ci, maxIterations, picture.width, out);
-#else
-    for (int j = 0; j < picture.width; ++j)
-        out[j] = std::uint16_t(stepsAt(cr[std::size_t(j)], ci, maxIterations));
-#endif
+    rowSpanBody<2, 6>(cr, ci, maxIterations, count, out);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define QUORLAN_WIDE_VECTORS 1
+__attribute__((target("avx2"))) void rowSpanWide(const double *cr, double ci, int maxIterations, int count,
+                                                 std::uint16_t *out)
+{
+    rowSpanBody<4, 4>(cr, ci, maxIterations, count, out);
+}
+
+bool hasWideVectors()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+#endif
+
+using RowSpan = void (*)(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out);
+
+void rowSpanScalar(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = std::uint16_t(stepsAt(cr[j], ci, maxIterations));
+}
+
+RowSpan rowSpanFor(Vectors vectors)
+{
+#ifdef QUORLAN_WIDE_VECTORS
+    static const bool wide = hasWideVectors();
+    if (vectors == Vectors::Widest && wide)
+        return rowSpanWide;
+#endif
+#ifdef QUORLAN_VECTOR_LANES
+    if (vectors != Vectors::None)
+        return rowSpanBaseline;
+#endif
+    return rowSpanScalar;
+}
+
+void renderRow(Picture &picture, int i, const std::vector<double> &cr, int maxIterations, RowSpan rowSpan)
+{
+    std::uint16_t *out = picture.steps.data() + std::size_t(i) * std::size_t(picture.width);
+    rowSpan(cr.data(), imaginaryPart(i, picture.height), maxIterations, picture.width, out);
+}
 } // namespace
 
 Picture renderReference(int width, int height, int maxIterations)
@@ -144,8 +197,9 @@ Picture renderReference(int width, int height, int maxIterations)
     return picture;
 }
 
-Picture render(int width, int height, int maxIterations, int threads)
+Picture render(int width, int height, int maxIterations, int threads, Vectors vectors)
 {
+    const RowSpan rowSpan = rowSpanFor(vectors);
     Picture picture = blank(width, height);
     maxIterations = std::clamp(maxIterations, 1, 65535);
     if (picture.steps.empty())
@@ -163,7 +217,7 @@ Picture render(int width, int height, int maxIterations, int threads)
     std::atomic<int> nextRow{0};
     auto work = [&] {
         for (int i = nextRow++; i < picture.height; i = nextRow++)
-            renderRow(picture, i, cr, maxIterations);
+            renderRow(picture, i, cr, maxIterations, rowSpan);
     };
     std::vector<std::thread> workers;
     workers.reserve(std::size_t(threads - 1));

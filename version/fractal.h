@@ -23,10 +23,15 @@ struct Picture {
 // form must match step for step.
 Picture renderReference(int width, int height, int maxIterations = kMaxIterations);
 
+// Which vector units render() may use: the widest the processor has, only
+// those every processor of its kind has, or none (one pixel at a time).
+enum class Vectors { Widest, Baseline, None };
+
 // The same picture, rows shared among the processor's cores and several
 // pixels computed side by side in the vector units. threads = 0 takes one
 // per core.
-Picture render(int width, int height, int maxIterations = kMaxIterations, int threads = 0);
+Picture render(int width, int height, int maxIterations = kMaxIterations, int threads = 0,
+               Vectors vectors = Vectors::Widest);
 
 // The grey level of a step: floor(k * 255 / maxIterations).
 inline int grey(int steps, int maxIterations = kMaxIterations)

@@ -28,13 +28,19 @@ int run(int width, int height, int rounds)
     fractal::Picture reference;
     fractal::Picture fast;
     fractal::Picture single;
+    fractal::Picture baseline;
     const double plain = bestSeconds(rounds, [&] { reference = fractal::renderReference(width, height); });
     const double oneThread = bestSeconds(rounds, [&] { single = fractal::render(width, height, fractal::kMaxIterations, 1); });
+    const double base = bestSeconds(rounds, [&] {
+        baseline = fractal::render(width, height, fractal::kMaxIterations, 1, fractal::Vectors::Baseline);
+    });
     const double all = bestSeconds(rounds, [&] { fast = fractal::render(width, height); });
-    const bool same = fast.steps == reference.steps && single.steps == reference.steps;
-    std::printf("%5d x %-5d plain %8.4f s   vector, 1 thread %8.4f s (x%.1f)   vector, %u threads %8.4f s (x%.1f)   %s\n",
-                width, height, plain, oneThread, plain / oneThread, std::max(1u, std::thread::hardware_concurrency()),
-                all, plain / all, same ? "same picture" : "PICTURES DIFFER");
+    const bool same = fast.steps == reference.steps && single.steps == reference.steps && baseline.steps == reference.steps;
+    std::printf("%5d x %-5d plain %7.4f s | 1 thread: baseline vectors %7.4f s (x%.1f), widest %7.4f s (x%.1f) | "
+                "%u threads %7.4f s (x%.1f) | %s\n",
+                width, height, plain, base, plain / base, oneThread, plain / oneThread,
+                std::max(1u, std::thread::hardware_concurrency()), all, plain / all,
+                same ? "same picture" : "PICTURES DIFFER");
     return same ? 0 : 1;
 }
 

@@ -594,7 +594,7 @@ void tst_VersionCore::fractalMatchesReference_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("threads");
-    QTest::newRow("dialog-like, every core") << 91 << 52 << fractal::kMaxIterations << 0;
+    QTest::newRow("the dialog's size, every core") << 363 << 205 << fractal::kMaxIterations << 0;
     QTest::newRow("odd width, three threads") << 37 << 23 << fractal::kMaxIterations << 3;
     QTest::newRow("one thread") << 16 << 9 << fractal::kMaxIterations << 1;
     QTest::newRow("more threads than rows") << 5 << 2 << fractal::kMaxIterations << 8;
@@ -612,15 +612,24 @@ void tst_VersionCore::fractalMatchesReference()
     QFETCH(int, limit);
     QFETCH(int, threads);
     const fractal::Picture reference = fractal::renderReference(width, height, limit);
-    const fractal::Picture fast = fractal::render(width, height, limit, threads);
-    QCOMPARE(fast.width, reference.width);
-    QCOMPARE(fast.height, reference.height);
     QCOMPARE(reference.steps.size(), size_t(width) * size_t(height));
-    for (int i = 0; i < height; ++i)
-        for (int j = 0; j < width; ++j)
-            if (fast.at(j, i) != reference.at(j, i))
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 steps, the plain loop %4")
-                                     .arg(j).arg(i).arg(fast.at(j, i)).arg(reference.at(j, i))));
+    const struct {
+        fractal::Vectors vectors;
+        const char *name;
+    } kinds[] = {{fractal::Vectors::Widest, "widest vectors"},
+                 {fractal::Vectors::Baseline, "baseline vectors"},
+                 {fractal::Vectors::None, "no vectors"}};
+    for (const auto &kind : kinds) {
+        const fractal::Picture fast = fractal::render(width, height, limit, threads, kind.vectors);
+        QCOMPARE(fast.width, reference.width);
+        QCOMPARE(fast.height, reference.height);
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j)
+                if (fast.at(j, i) != reference.at(j, i))
+                    QFAIL(qPrintable(QStringLiteral("%1, pixel (%2, %3): %4 steps, the plain loop %5")
+                                         .arg(QLatin1String(kind.name)).arg(j).arg(i)
+                                         .arg(fast.at(j, i)).arg(reference.at(j, i))));
+    }
 }
 
 void tst_VersionCore::fractalAnchors()
