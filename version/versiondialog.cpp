@@ -72,6 +72,10 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
     m_fractalButton->setAccessibleName(QStringLiteral("Render a fractal"));
     m_fractalButton->setGeometry(du.rect(2, 114, 11, 9));
     m_fractalButton->setFlat(true);
+    // A flat button shows a thin frame and nothing else.
+    m_fractalButton->setStyleSheet(QStringLiteral(
+        "QPushButton#cmdFractal { border: 1px solid palette(shadow); background: palette(button); }"
+        "QPushButton#cmdFractal:pressed { background: palette(mid); }"));
     m_fractalButton->setFocusPolicy(Qt::NoFocus);
     m_fractalButton->setAutoDefault(false);
     connect(m_fractalButton, &QPushButton::clicked, this, &VersionDialog::cmdFractal_Click);
