@@ -139,7 +139,8 @@ void rowSpanBaseline(const double *cr, double ci, int maxIterations, int count, 
     rowSpanBody<2, 6>(cr, ci, maxIterations, count, out);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+// Not on Windows: its compilers do not keep the stack aligned for AVX values.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define QUORLAN_WIDE_VECTORS 1
 __attribute__((target("avx2"))) void rowSpanWide(const double *cr, double ci, int maxIterations, int count,
                                                  std::uint16_t *out)

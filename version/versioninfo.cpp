@@ -39,7 +39,7 @@ Value queryValue(const VersionInfo &info, const QString &path)
         return {Value::Missing, {}};
     // The text is copied out before the buffer goes.
     const char *text = static_cast<const char *>(value);
-    return {Value::Found, QString::fromLocal8Bit(text, qstrnlen(text, length))};
+    return {Value::Found, QString::fromLocal8Bit(text, qsizetype(qstrnlen(text, length)))};
 }
 
 #else
