@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 // Built without floating-point contraction: each pixel must see exactly the
@@ -183,6 +184,7 @@ void renderRow(Picture &picture, int i, const std::vector<double> &cr, int maxIt
     std::uint16_t *out = picture.steps.data() + std::size_t(i) * std::size_t(picture.width);
     rowSpan(cr.data(), imaginaryPart(i, picture.height), maxIterations, picture.width, out);
 }
+
 } // namespace
 
 Picture renderReference(int width, int height, int maxIterations)
@@ -222,8 +224,12 @@ Picture render(int width, int height, int maxIterations, int threads, Vectors ve
     };
     std::vector<std::thread> workers;
     workers.reserve(std::size_t(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
+    try {
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No more threads to be had: those already running share the rows.
+    }
     work();
     for (std::thread &worker : workers)
         worker.join();
