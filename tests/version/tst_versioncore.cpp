@@ -1,0 +1,653 @@
+#include "filesdat.h"
+#include "foundversion.h"
+#include "fractal.h"
+#include "librarysearch.h"
+#include "peimage.h"
+#include "versionblock.h"
+#include "versioncompare.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <functional>
+
+using Entries = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Entries)
+
+namespace {
+
+const QString kFixtureDir = QStringLiteral(VERSION_FIXTURE_DIR);
+
+#define REQUIRE_FIXTURES()                                                                                          \
+    do {                                                                                                            \
+        if (!VERSION_FIXTURES_BUILT)                                                                                \
+            QSKIP("the mingw-w64 binutils (windres, ld, as) are not installed, so no PE fixtures were built");    \
+    } while (false)
+
+QString fixture(const QString &name)
+{
+    return kFixtureDir + u'/' + name + QStringLiteral(".dll");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+quint32 get32(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+quint16 get16(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+
+void put32(QByteArray &b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+
+void put16(QByteArray &b, qsizetype at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+
+QByteArray utf16(const char *latin1)
+{
+    QByteArray bytes;
+    for (const char *p = latin1; *p; ++p) {
+        bytes.append(*p);
+        bytes.append('\0');
+    }
+    return bytes;
+}
+
+// Where the parts of a fixture lie, found by walking its headers the way
+// the PE/COFF description lays them out.
+struct Layout {
+    qsizetype pe = 0;         // "PE\0\0"
+    qsizetype optional = 0;   // optional header
+    qsizetype rvaCount = 0;   // NumberOfRvaAndSizes
+    qsizetype resourceDir = 0; // the resource data directory entry (RVA, size)
+    qsizetype rsrcHeader = 0; // the .rsrc section header
+    qsizetype rsrcRaw = 0;    // the .rsrc section's data in the file
+    qsizetype versionInfo = 0; // the VS_VERSIONINFO root node
+    qsizetype stringTable = 0; // the 040904E4 table node
+    qsizetype fileVersion = 0; // the FileVersion string node
+};
+
+Layout layoutOf(const QByteArray &b)
+{
+    Layout l;
+    l.pe = get32(b, 0x3C);
+    l.optional = l.pe + 24;
+    const bool plus = get16(b, l.optional) == 0x20B;
+    l.rvaCount = l.optional + (plus ? 108 : 92);
+    l.resourceDir = l.rvaCount + 4 + 2 * 8;
+    const qsizetype sections = l.optional + get16(b, l.pe + 20);
+    for (int i = 0; i < get16(b, l.pe + 6); ++i) {
+        const qsizetype header = sections + i * 40;
+        if (b.mid(header, 6) == QByteArrayLiteral(".rsrc\0"))
+            l.rsrcHeader = header;
+    }
+    l.rsrcRaw = get32(b, l.rsrcHeader + 20);
+    l.versionInfo = b.indexOf(utf16("VS_VERSION_INFO")) - 6;
+    l.stringTable = b.indexOf(utf16("040904E4")) - 6;
+    l.fileVersion = b.indexOf(utf16("FileVersion")) - 6;
+    return l;
+}
+
+// The file offset of the first entry of the resource directory at `offset`
+// from the resource root; the root must be the start of .rsrc, as ld lays it.
+qsizetype firstEntry(qsizetype rsrcRaw, quint32 offset)
+{
+    return rsrcRaw + qsizetype(offset & 0x7FFFFFFF) + 16;
+}
+
+} // namespace
+
+class tst_VersionCore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filesDatLines_data();
+    void filesDatLines();
+    void filesDatReadsFromFolder();
+    void filesDatMissing();
+
+    void versionSatisfied_data();
+    void versionSatisfied();
+
+    void peFixtures_data();
+    void peFixtures();
+    void realZlibDll();
+    void truncatedFixtures_data();
+    void truncatedFixtures();
+    void corruptedFixture_data();
+    void corruptedFixture();
+
+    void searchFolderOrder();
+    void locateBareName();
+    void versionInFileName_data();
+    void versionInFileName();
+    void sharedLibraryVersions();
+    void installedQtCore();
+    void linkerConfig();
+
+    void fractalMatchesReference_data();
+    void fractalMatchesReference();
+    void fractalAnchors();
+};
+
+// --- files.dat ---
+
+void tst_VersionCore::filesDatLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Entries>("expected");
+
+    QTest::newRow("comments and empty lines, file order")
+        << QByteArray("; needed libraries\r\n\r\nmsvcrt.dll\t6.0\r\n;comctl32.dll\t5.80\r\ncomctl32.dll\t4.71\r\n")
+        << Entries{{"msvcrt.dll", "6.0"}, {"comctl32.dll", "4.71"}};
+    QTest::newRow("LF line ends, no end on the last line")
+        << QByteArray("a.dll\t1.0\nb.dll\t2.0") << Entries{{"a.dll", "1.0"}, {"b.dll", "2.0"}};
+    QTest::newRow("tab runs and leading tabs")
+        << QByteArray("\t\ta.dll\t\t\t1.2\r\n") << Entries{{"a.dll", "1.2"}};
+    QTest::newRow("lines of tabs only")
+        << QByteArray("\t\r\n\t\t\t\na.dll\t1\r\n") << Entries{{"a.dll", "1"}};
+    QTest::newRow("names and versions keep their blanks")
+        << QByteArray("Program Files.dll \t 5, 0, 0, 2\r\n") << Entries{{"Program Files.dll ", " 5, 0, 0, 2"}};
+    QTest::newRow("a name alone needs no version")
+        << QByteArray("a.dll\r\nb.dll\t\r\n") << Entries{{"a.dll", ""}, {"b.dll", ""}};
+    QTest::newRow("fields after the second are ignored")
+        << QByteArray("a.dll\t1.0\tcomment\tmore\r\n") << Entries{{"a.dll", "1.0"}};
+    QTest::newRow("a comment only at the first character")
+        << QByteArray("\t;a.dll\t1\r\n") << Entries{{";a.dll", "1"}};
+    QTest::newRow("Windows-1252 names")
+        << QByteArray("caf\xe9\x80.dll\t1\r\n") << Entries{{QString::fromUtf8("caf\xc3\xa9\xe2\x82\xac.dll"), "1"}};
+
+    const QByteArray name300(300, 'n');
+    QTest::newRow("a long line is read as several")
+        << (name300 + "\t1.0\r\nx\t2\r\n")
+        << Entries{{QString(254, u'n'), ""}, {QString(46, u'n'), "1.0"}, {"x", "2"}};
+    const QByteArray name254(254, 'm');
+    QTest::newRow("a line of exactly 254 characters")
+        << (name254 + "\r\nx\t2\r\n") << Entries{{QString(254, u'm'), ""}, {"x", "2"}};
+    QTest::newRow("a piece boundary inside a comment")
+        << (QByteArray(";") + QByteArray(260, 'c') + "\tnot a comment\r\n")
+        << Entries{{QString(7, u'c'), "not a comment"}};
+}
+
+void tst_VersionCore::filesDatLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Entries, expected);
+    QBuffer buffer(&text);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    Entries got;
+    for (const VersionEntry &e : filesdat::parse(buffer)) {
+        QVERIFY(e.found.isEmpty());
+        got.append({e.name, e.needed});
+    }
+    QCOMPARE(got, expected);
+}
+
+void tst_VersionCore::filesDatReadsFromFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("files.dat"), "; list\r\nzlib1.dll\t1.2\r\n"));
+    const filesdat::Reading reading = filesdat::read(dir.path());
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.entries.size(), size_t(1));
+    QCOMPARE(reading.entries[0].name, QStringLiteral("zlib1.dll"));
+    QCOMPARE(reading.entries[0].needed, QStringLiteral("1.2"));
+}
+
+void tst_VersionCore::filesDatMissing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    filesdat::Reading reading = filesdat::read(dir.path());
+    QVERIFY(reading.entries.empty());
+    QVERIFY(reading.error.contains(QDir::toNativeSeparators(dir.filePath("files.dat"))));
+    QVERIFY(reading.error.contains(QStringLiteral("not found")));
+
+    QVERIFY(QDir(dir.path()).mkdir("files.dat"));
+    reading = filesdat::read(dir.path());
+    QVERIFY(reading.entries.empty());
+    QVERIFY(reading.error.contains(QStringLiteral("files.dat")));
+}
+
+// --- comparison ---
+
+void tst_VersionCore::versionSatisfied_data()
+{
+    QTest::addColumn<QString>("needed");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("satisfied");
+
+    QTest::newRow("5.0.3714 by 5.00.3714") << "5.0.3714" << "5.00.3714" << true;
+    QTest::newRow("5.0.3714 by 4.71.1712.5") << "5.0.3714" << "4.71.1712.5" << false;
+    QTest::newRow("4.9 by 5.0: each position on its own") << "4.9" << "5.0" << false;
+    QTest::newRow("5.0.1.1 by 5.0: two positions") << "5.0.1.1" << "5.0" << true;
+    QTest::newRow("commas and blanks") << "5,0,0,1" << "5, 0, 0, 2" << true;
+    QTest::newRow("commas, the last smaller") << "5,0,0,3" << "5, 0, 0, 2" << false;
+    QTest::newRow("empty needed") << "" << "1.0" << true;
+    QTest::newRow("equal") << "6.4" << "6.4" << true;
+    QTest::newRow("a library's longer version") << "6.4" << "6.4.2" << true;
+    QTest::newRow("a library's older minor") << "6.4" << "6.3.9" << false;
+    QTest::newRow("unknown found") << "" << "?" << false;
+    QTest::newRow("no found") << "1" << "-" << false;
+    QTest::newRow("runs of separators make no empty component") << "5..1" << "5.0" << false;
+    QTest::newRow("a component without digits is 0") << "1.beta" << "1.0" << true;
+    QTest::newRow("digits up to the first other character") << "2.10a" << "2.9z" << false;
+    QTest::newRow("only eight components compared") << "1.1.1.1.1.1.1.1.2" << "1.1.1.1.1.1.1.1.1" << true;
+    QTest::newRow("the eighth compared") << "1.1.1.1.1.1.1.2" << "1.1.1.1.1.1.1.1" << false;
+    QTest::newRow("numbers beyond int") << "99999999999" << "99999999999" << true;
+}
+
+void tst_VersionCore::versionSatisfied()
+{
+    QFETCH(QString, needed);
+    QFETCH(QString, found);
+    QFETCH(bool, satisfied);
+    QCOMPARE(VersionSatisfied(needed, found), satisfied);
+}
+
+// --- PE files ---
+
+void tst_VersionCore::peFixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("hasVersion");
+
+    const struct {
+        const char *name;
+        const char *found;
+        bool hasVersion;
+    } cases[] = {
+        {"us1252", "5.00.3714", true},
+        {"unicodeonly", "?", true},
+        {"bothtables", "2.0", true},
+        {"lowercase", "3.1", true},
+        {"emptyvalue", "?", true},
+        {"letter", "?", true},
+        {"commas", "5, 0, 0, 2", true},
+        {"noversionstring", "?", true},
+        {"languages", "4.0", true},
+        {"neutral", "0.5", true},
+        {"german", "7.0", true},
+        {"stringsonly", "-", false},
+        {"noresources", "-", false},
+        {"missing", "-", false},
+    };
+    for (const char *bits : {"64", "32"})
+        for (const auto &c : cases)
+            QTest::addRow("%s-%s", c.name, bits)
+                << (QString::fromLatin1(c.name) + u'-' + QLatin1String(bits)) << QString::fromLatin1(c.found)
+                << c.hasVersion;
+}
+
+void tst_VersionCore::peFixtures()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, name);
+    QFETCH(QString, found);
+    QFETCH(bool, hasVersion);
+    if (!name.startsWith(QStringLiteral("missing")))
+        QVERIFY2(QFile::exists(fixture(name)), qPrintable(fixture(name)));
+    const FoundVersion result = ReadFoundVersion(fixture(name), QString());
+    QCOMPARE(result.found, found);
+    QCOMPARE(result.hasVersion, hasVersion);
+}
+
+void tst_VersionCore::realZlibDll()
+{
+    const QString dll = QStringLiteral(ZLIB1_DLL);
+    const QString expected = QStringLiteral(ZLIB1_FILE_VERSION);
+    if (dll.isEmpty() || expected.isEmpty())
+        QSKIP("zlib1.dll of libz-mingw-w64 (or windres to read its version) is not installed");
+    const FoundVersion result = ReadFoundVersion(dll, QString());
+    QCOMPARE(result.found, expected);
+    QVERIFY(result.hasVersion);
+    QVERIFY(VersionSatisfied(QStringLiteral("1.2"), result.found));
+}
+
+void tst_VersionCore::truncatedFixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("64-bit") << "us1252-64";
+    QTest::newRow("32-bit") << "us1252-32";
+}
+
+// Cut short anywhere before the end of its version information, a file has
+// none; from some length on the whole version is there.
+void tst_VersionCore::truncatedFixtures()
+{
+    REQUIRE_FIXTURES();
+    QFETCH(QString, name);
+    const QByteArray whole = readAll(fixture(name));
+    QVERIFY(!whole.isEmpty());
+    const Layout layout = layoutOf(whole);
+    QVERIFY(layout.versionInfo > 0);
+    const qsizetype blockEnd = layout.versionInfo + get16(whole, layout.versionInfo);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("cut.dll");
+    qsizetype firstGood = -1;
+    for (qsizetype length = 0; length <= whole.size(); ++length) {
+        QVERIFY(writeFile(path, whole.first(length)));
+        const FoundVersion result = ReadFoundVersion(path, QString());
+        if (result.found == QStringLiteral("5.00.3714")) {
+            QVERIFY(result.hasVersion);
+            if (firstGood < 0)
+                firstGood = length;
+        } else {
+            QVERIFY2(firstGood < 0, qPrintable(QStringLiteral("lost again at %1").arg(length)));
+            QCOMPARE(result.found, QStringLiteral("-"));
+            QVERIFY(!result.hasVersion);
+        }
+    }
+    QVERIFY(firstGood >= blockEnd);
+    QVERIFY(firstGood <= whole.size());
+}
+
+void tst_VersionCore::corruptedFixture_data()
+{
+    using Mutation = std::function<void(QByteArray &, const Layout &)>;
+    QTest::addColumn<Mutation>("mutate");
+    QTest::addColumn<QString>("found");
+
+    const QString none = QStringLiteral("-");
+    QTest::newRow("no MZ") << Mutation([](QByteArray &b, const Layout &) { b[0] = 'X'; }) << none;
+    QTest::newRow("header offset past the end")
+        << Mutation([](QByteArray &b, const Layout &) { put32(b, 0x3C, 0xFFFFFFF0u); }) << none;
+    QTest::newRow("header offset at the end")
+        << Mutation([](QByteArray &b, const Layout &) { put32(b, 0x3C, quint32(b.size() - 2)); }) << none;
+    QTest::newRow("no PE signature") << Mutation([](QByteArray &b, const Layout &l) { b[l.pe] = 'X'; }) << none;
+    QTest::newRow("unknown optional header")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.optional, 0x999); }) << none;
+    QTest::newRow("optional header past the end")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.pe + 20, 0xFFFF); }) << none;
+    QTest::newRow("too few data directories")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.rvaCount, 2); }) << none;
+    QTest::newRow("no resource directory")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.resourceDir, 0); }) << none;
+    QTest::newRow("resource directory outside every section")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.resourceDir, 0x7FFF0000u); }) << none;
+    QTest::newRow("section table past the end")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.pe + 6, 0xFFFF); }) << none;
+    QTest::newRow("section data past the end")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.rsrcHeader + 20, 0xFFFFFF00u); }) << none;
+    QTest::newRow("type entries past the end")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.rsrcRaw + 14, 0xFFFF); }) << none;
+    QTest::newRow("type directory pointing at itself")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.rsrcRaw + 16 + 4, 0x80000000u); }) << none;
+    QTest::newRow("name directory past the end")
+        << Mutation([](QByteArray &b, const Layout &l) { put32(b, l.rsrcRaw + 16 + 4, 0xFFFFFFF0u); }) << none;
+    QTest::newRow("data entry past the end") << Mutation([](QByteArray &b, const Layout &l) {
+        const qsizetype names = firstEntry(l.rsrcRaw, get32(b, l.rsrcRaw + 16 + 4));
+        const qsizetype languages = firstEntry(l.rsrcRaw, get32(b, names + 4));
+        put32(b, languages + 4, 0x7FFFFFF0u);
+    }) << none;
+    QTest::newRow("data size past the end") << Mutation([](QByteArray &b, const Layout &l) {
+        const qsizetype names = firstEntry(l.rsrcRaw, get32(b, l.rsrcRaw + 16 + 4));
+        const qsizetype languages = firstEntry(l.rsrcRaw, get32(b, names + 4));
+        put32(b, l.rsrcRaw + get32(b, languages + 4) + 4, 0xFFFFFFF0u);
+    }) << none;
+    QTest::newRow("data outside every section") << Mutation([](QByteArray &b, const Layout &l) {
+        const qsizetype names = firstEntry(l.rsrcRaw, get32(b, l.rsrcRaw + 16 + 4));
+        const qsizetype languages = firstEntry(l.rsrcRaw, get32(b, names + 4));
+        put32(b, l.rsrcRaw + get32(b, languages + 4), 0x10);
+    }) << none;
+    QTest::newRow("version block longer than its resource")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.versionInfo, 0xFFFF); }) << none;
+    QTest::newRow("version block shorter than a node")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.versionInfo, 4); }) << none;
+    QTest::newRow("not a version block")
+        << Mutation([](QByteArray &b, const Layout &l) { b[l.versionInfo + 6] = 'X'; }) << none;
+    QTest::newRow("table longer than its parent")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.stringTable, 0x7000); }) << none;
+    QTest::newRow("string node of length 0")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.fileVersion, 0); }) << none;
+
+    QTest::newRow("lower-case StringFileInfo") << Mutation([](QByteArray &b, const Layout &) {
+        const qsizetype at = b.indexOf(utf16("StringFileInfo"));
+        b.replace(at, 28, utf16("stringfileinfo"));
+    }) << QStringLiteral("5.00.3714");
+    QTest::newRow("value ends at its first NUL") << Mutation([](QByteArray &b, const Layout &) {
+        b.replace(b.indexOf(utf16("3714")), 2, QByteArray(2, '\0'));
+    }) << QStringLiteral("5.00.");
+    QTest::newRow("value length past its node")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.fileVersion + 2, 0xFF); })
+        << QStringLiteral("5.00.3714");
+    QTest::newRow("value length 0")
+        << Mutation([](QByteArray &b, const Layout &l) { put16(b, l.fileVersion + 2, 0); }) << QStringLiteral("?");
+}
+
+void tst_VersionCore::corruptedFixture()
+{
+    REQUIRE_FIXTURES();
+    using Mutation = std::function<void(QByteArray &, const Layout &)>;
+    QFETCH(Mutation, mutate);
+    QFETCH(QString, found);
+    QByteArray bytes = readAll(fixture(QStringLiteral("us1252-64")));
+    QVERIFY(!bytes.isEmpty());
+    const Layout layout = layoutOf(bytes);
+    QVERIFY(layout.rsrcHeader > 0 && layout.versionInfo > 0 && layout.stringTable > 0 && layout.fileVersion > 0);
+    mutate(bytes, layout);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("bad.dll");
+    QVERIFY(writeFile(path, bytes));
+    const FoundVersion result = ReadFoundVersion(path, QString());
+    QCOMPARE(result.found, found);
+    QCOMPARE(result.hasVersion, found != QStringLiteral("-"));
+}
+
+// --- finding files ---
+
+void tst_VersionCore::searchFolderOrder()
+{
+    librarysearch::Places places;
+    places.programFolder = QStringLiteral("/p");
+    places.workingFolder = QStringLiteral("/w/");
+    places.ldLibraryPath = QStringLiteral("/a::/b;/c");
+    places.linkerFolders = QStringList{QStringLiteral("/l"), QStringLiteral("/a")};
+    places.path = QStringLiteral("/x:/p");
+    QCOMPARE(librarysearch::searchFolders(places),
+             (QStringList{"/p", "/w", "/a", "/b", "/c", "/l", "/x"}));
+}
+
+void tst_VersionCore::locateBareName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *sub : {"program", "work", "ld", "linker", "path"})
+        QVERIFY(root.mkdir(QString::fromLatin1(sub)));
+    librarysearch::Places places;
+    places.programFolder = root.filePath("program");
+    places.workingFolder = root.filePath("work");
+    places.ldLibraryPath = root.filePath("ld");
+    places.linkerFolders = QStringList{root.filePath("linker")};
+    places.path = root.filePath("path");
+
+    // Each file lies in the places from its first one on: it is found in the first.
+    const struct {
+        const char *name;
+        const char *firstPlace;
+    } files[] = {{"a.dll", "program"}, {"b.dll", "work"}, {"c.dll", "ld"}, {"d.dll", "linker"}, {"e.dll", "path"}};
+    const QStringList order{"program", "work", "ld", "linker", "path"};
+    for (const auto &f : files)
+        for (qsizetype i = order.indexOf(QString::fromLatin1(f.firstPlace)); i < order.size(); ++i)
+            QVERIFY(writeFile(root.filePath(order[i] + u'/' + QLatin1String(f.name)), "x"));
+    for (const auto &f : files)
+        QCOMPARE(librarysearch::locate(QString::fromLatin1(f.name), places),
+                 root.filePath(QLatin1String(f.firstPlace) + u'/' + QLatin1String(f.name)));
+
+    QVERIFY(librarysearch::locate(QStringLiteral("none.dll"), places).isEmpty());
+    QVERIFY(root.mkdir("program/folder.dll"));
+    QCOMPARE(librarysearch::locate(QStringLiteral("folder.dll"), places), QString());
+    // A name with a separator is used as it stands: no search.
+    const QString given = root.filePath("elsewhere/a.dll");
+    QCOMPARE(librarysearch::locate(given, places), QString());
+    QCOMPARE(librarysearch::locate(root.filePath("path/a.dll"), places), root.filePath("path/a.dll"));
+}
+
+void tst_VersionCore::versionInFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("Qt") << "libQt6Core.so.6.4.2" << "6.4.2";
+    QTest::newRow("C++ runtime") << "libstdc++.so.6.0.30" << "6.0.30";
+    QTest::newRow("major only") << "libz.so.1" << "1";
+    QTest::newRow("none") << "libgcc_s.so" << QString();
+    QTest::newRow("version before .so") << "libfoo-2.0.so" << QString();
+    QTest::newRow("letters after the numbers") << "libfoo.so.1.2a" << QString();
+    QTest::newRow("not a library") << "notes.txt" << QString();
+}
+
+void tst_VersionCore::versionInFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, version);
+    QCOMPARE(librarysearch::versionInFileName(fileName).value_or(QString()), version);
+}
+
+void tst_VersionCore::sharedLibraryVersions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+    QVERIFY(writeFile(root.filePath("libdemo.so.1.2.3"), elf));
+    QVERIFY(QFile::link(root.filePath("libdemo.so.1.2.3"), root.filePath("libdemo.so.1")));
+    QVERIFY(QFile::link(QStringLiteral("libdemo.so.1"), root.filePath("libdemo.so")));
+    QVERIFY(writeFile(root.filePath("libplain.so"), elf));
+    QVERIFY(writeFile(root.filePath("libtext.so.4.5"), "not a library"));
+
+    const struct {
+        const char *name;
+        const char *found;
+    } cases[] = {
+        {"libdemo.so", "1.2.3"},   // through two links
+        {"libdemo.so.1", "1.2.3"}, // the usual name
+        {"libplain.so", "-"},      // no version in the real name
+        {"libtext.so.4.5", "-"},   // no shared library
+    };
+    for (const auto &c : cases) {
+        const FoundVersion result = ReadFoundVersion(QString::fromLatin1(c.name), dir.path());
+        QCOMPARE(result.found, QString::fromLatin1(c.found));
+        QCOMPARE(result.hasVersion, result.found != QStringLiteral("-"));
+    }
+}
+
+void tst_VersionCore::installedQtCore()
+{
+    // This very program runs on libQt6Core.so.6; the linker's folders hold it.
+    const FoundVersion result = ReadFoundVersion(QStringLiteral("libQt6Core.so.6"), QString());
+    QCOMPARE(result.found, QString::fromLatin1(qVersion()));
+    QVERIFY(result.hasVersion);
+}
+
+void tst_VersionCore::linkerConfig()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    QVERIFY(root.mkdir("conf.d"));
+    QVERIFY(writeFile(root.filePath("ld.so.conf"),
+                      "# the linker's folders\n/opt/first\ninclude conf.d/*.conf\n/opt/last # end\n"));
+    QVERIFY(writeFile(root.filePath("conf.d/b.conf"), "/opt/b\n"));
+    QVERIFY(writeFile(root.filePath("conf.d/a.conf"), "/opt/a\ninclude ../ld.so.conf\n"));
+    QVERIFY(writeFile(root.filePath("conf.d/ignored.txt"), "/opt/ignored\n"));
+    QCOMPARE(librarysearch::linkerConfigFolders(root.filePath("ld.so.conf")),
+             (QStringList{"/opt/first", "/opt/a", "/opt/b", "/opt/last"}));
+    QVERIFY(librarysearch::linkerConfigFolders(root.filePath("none.conf")).isEmpty());
+}
+
+// --- fractal ---
+
+void tst_VersionCore::fractalMatchesReference_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("the dialog's size, every core") << 363 << 205 << fractal::kMaxIterations << 0;
+    QTest::newRow("odd width, three threads") << 37 << 23 << fractal::kMaxIterations << 3;
+    QTest::newRow("one thread") << 16 << 9 << fractal::kMaxIterations << 1;
+    QTest::newRow("more threads than rows") << 5 << 2 << fractal::kMaxIterations << 8;
+    QTest::newRow("limit 1") << 13 << 11 << 1 << 2;
+    QTest::newRow("limit 2") << 13 << 11 << 2 << 2;
+    QTest::newRow("limit 50") << 40 << 30 << 50 << 2;
+    QTest::newRow("one pixel") << 1 << 1 << fractal::kMaxIterations << 0;
+    QTest::newRow("empty") << 0 << 7 << fractal::kMaxIterations << 0;
+}
+
+void tst_VersionCore::fractalMatchesReference()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, limit);
+    QFETCH(int, threads);
+    const fractal::Picture reference = fractal::renderReference(width, height, limit);
+    QCOMPARE(reference.steps.size(), size_t(width) * size_t(height));
+    const struct {
+        fractal::Vectors vectors;
+        const char *name;
+    } kinds[] = {{fractal::Vectors::Widest, "widest vectors"},
+                 {fractal::Vectors::Baseline, "baseline vectors"},
+                 {fractal::Vectors::None, "no vectors"}};
+    for (const auto &kind : kinds) {
+        const fractal::Picture fast = fractal::render(width, height, limit, threads, kind.vectors);
+        QCOMPARE(fast.width, reference.width);
+        QCOMPARE(fast.height, reference.height);
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j)
+                if (fast.at(j, i) != reference.at(j, i))
+                    QFAIL(qPrintable(QStringLiteral("%1, pixel (%2, %3): %4 steps, the plain loop %5")
+                                         .arg(QLatin1String(kind.name)).arg(j).arg(i)
+                                         .arg(fast.at(j, i)).arg(reference.at(j, i))));
+    }
+}
+
+void tst_VersionCore::fractalAnchors()
+{
+    const fractal::Picture p = fractal::renderReference(40, 20);
+    // Top left is c = -1.75 + 1.75i, outside the circle at once.
+    QCOMPARE(int(p.at(0, 0)), 1);
+    // The centre is c = 0, which never leaves.
+    QCOMPARE(int(p.at(20, 10)), fractal::kMaxIterations);
+    // c = -1.75 lies in the set's needle.
+    QCOMPARE(int(p.at(0, 10)), fractal::kMaxIterations);
+    // c = 0.7: z goes 0.7, 1.19, 2.1161, which is past 2 at the third step.
+    QCOMPARE(int(p.at(28, 10)), 3);
+
+    QCOMPARE(fractal::grey(fractal::kMaxIterations), 255);
+    QCOMPARE(fractal::grey(1), 0);
+    QCOMPARE(fractal::grey(1200), 127);
+}
+
+QTEST_GUILESS_MAIN(tst_VersionCore)
+#include "tst_versioncore.moc"

@@ -1,0 +1,213 @@
+#include "dialogunits.h"
+#include "fractal.h"
+#include "versiondialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+// Records every message instead of showing it; `during` runs while the
+// message would be on screen.
+struct Recorder {
+    QList<Shown> shown;
+    std::function<void(QWidget *)> during;
+
+    ShowMessage seam()
+    {
+        return [this](QWidget *parent, QMessageBox::Icon icon, const QString &text) {
+            shown.append({icon, text});
+            if (during)
+                during(parent);
+        };
+    }
+};
+
+} // namespace
+
+class tst_VersionDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogUnits();
+    void listsFilesDat();
+    void missingFilesDat();
+    void doneEndsTheDialog();
+    void fractalButton();
+};
+
+void tst_VersionDialog::dialogUnits()
+{
+    // The classic 8-point dialog font: 6 pixels average width, 13 high.
+    const DialogUnits du(6, 13);
+    QCOMPARE(du.size(242, 126), QSize(363, 205));
+    QCOMPARE(du.rect(2, 3, 237, 102), QRect(3, 5, 356, 166));
+    QCOMPARE(du.rect(189, 109, 50, 14), QRect(284, 177, 75, 23));
+}
+
+void tst_VersionDialog::listsFilesDat()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+    QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
+    QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
+    QVERIFY(writeFile(root.filePath("libold.so.5.9"), elf));
+    QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
+    QVERIFY(writeFile(root.filePath("libnone.so"), elf));
+    QVERIFY(writeFile(root.filePath("files.dat"), "; what the editor needs\r\n"
+                                                  "libnew.so.6\t6.4\r\n"
+                                                  "\r\n"
+                                                  "libold.so.5\t6.0\r\n"
+                                                  "libnone.so\t1.0\r\n"
+                                                  "nowhere.dll\t1.0\r\n"
+                                                  "libnew.so.6\r\n"));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), recorder.seam()});
+    QVERIFY(recorder.shown.isEmpty());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Version Checker"));
+    QVERIFY(!dialog.windowIcon().isNull());
+
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list);
+    QCOMPARE(list->columnCount(), 3);
+    const QStringList headings{"FileName", "FileVersion", "NeedVersion"};
+    const int widths[] = {150, 75, 75};
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(list->headerItem()->text(c), headings[c]);
+        QCOMPARE(list->columnWidth(c), widths[c]);
+    }
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+    const struct {
+        const char *name;
+        const char *found;
+        const char *needed;
+        bool satisfied;
+    } rows[] = {
+        {"libnew.so.6", "6.4.2", "6.4", true},
+        {"libold.so.5", "5.9", "6.0", false},
+        {"libnone.so", "-", "1.0", false},
+        {"nowhere.dll", "-", "1.0", false},
+        {"libnew.so.6", "6.4.2", "", true},
+    };
+    QCOMPARE(list->topLevelItemCount(), int(std::size(rows)));
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        const QTreeWidgetItem *item = list->topLevelItem(r);
+        QCOMPARE(item->text(VersionDialog::FileNameColumn), QString::fromLatin1(rows[r].name));
+        QCOMPARE(item->text(VersionDialog::FileVersionColumn), QString::fromLatin1(rows[r].found));
+        QCOMPARE(item->text(VersionDialog::NeedVersionColumn), QString::fromLatin1(rows[r].needed));
+        QCOMPARE(item->data(VersionDialog::FileNameColumn, Qt::UserRole).toBool(), rows[r].satisfied);
+        // The disc: green for good enough, red otherwise.
+        const QImage disc = item->icon(VersionDialog::FileNameColumn).pixmap(14, 14).toImage();
+        const QColor centre = disc.pixelColor(7, 7);
+        QVERIFY(rows[r].satisfied ? centre.green() > centre.red() : centre.red() > centre.green());
+        QCOMPARE(disc.pixelColor(0, 0).alpha(), 0);
+    }
+
+    auto *done = dialog.findChild<QPushButton *>(QStringLiteral("cmdDone"));
+    QVERIFY(done);
+    QCOMPARE(done->text(), QStringLiteral("Done"));
+    QVERIFY(done->isDefault());
+    auto *fractalButton = dialog.findChild<QPushButton *>(QStringLiteral("cmdFractal"));
+    QVERIFY(fractalButton);
+    QVERIFY(fractalButton->text().isEmpty());
+    QVERIFY(fractalButton->isFlat());
+    QCOMPARE(fractalButton->focusPolicy(), Qt::NoFocus);
+    // The button lies in the lower left corner, below the list.
+    QVERIFY(fractalButton->geometry().top() > list->geometry().bottom());
+    QVERIFY(fractalButton->geometry().right() < done->geometry().left());
+}
+
+void tst_VersionDialog::missingFilesDat()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), recorder.seam()});
+    QCOMPARE(recorder.shown.size(), 1);
+    QCOMPARE(recorder.shown[0].icon, QMessageBox::Warning);
+    QVERIFY(recorder.shown[0].text.contains(QDir::toNativeSeparators(QDir(dir.path()).filePath("files.dat"))));
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list);
+    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+void tst_VersionDialog::doneEndsTheDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
+    for (const bool byKey : {false, true}) {
+        VersionDialog dialog({dir.path(), Recorder().seam()});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (byKey)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdDone")), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+}
+
+void tst_VersionDialog::fractalButton()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), recorder.seam()});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list);
+
+    bool listHidden = false;
+    QImage shownPicture;
+    recorder.during = [&](QWidget *) {
+        listHidden = !list->isVisible();
+        shownPicture = dialog.grab().toImage();
+    };
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdFractal")), Qt::LeftButton);
+
+    QCOMPARE(recorder.shown.size(), 1);
+    QCOMPARE(recorder.shown[0].icon, QMessageBox::Information);
+    static const QRegularExpression message(QStringLiteral(
+        "^It took \\d+\\.\\d\\d seconds to render that Mandelbrot fractal with 2400 max iterations!$"));
+    QVERIFY2(message.match(recorder.shown[0].text).hasMatch(), qPrintable(recorder.shown[0].text));
+    QVERIFY(listHidden);
+    QVERIFY(list->isVisible());
+
+    // What was on screen is the picture of the plain loop, where no button covers it.
+    const int w = dialog.width();
+    const int h = dialog.height();
+    QCOMPARE(shownPicture.size(), QSize(w, h) * shownPicture.devicePixelRatio());
+    const fractal::Picture reference = fractal::renderReference(w, h);
+    for (const QPoint at : {QPoint(0, 0), QPoint(w / 2, h / 2), QPoint(w / 3, h / 4), QPoint(w - 1, 0)}) {
+        const int g = fractal::grey(reference.at(at.x(), at.y()));
+        QCOMPARE(shownPicture.pixelColor(at * shownPicture.devicePixelRatio()), QColor(g, g, g));
+    }
+}
+
+QTEST_MAIN(tst_VersionDialog)
+#include "tst_versiondialog.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The checker's pictures, drawn by the program itself.
+namespace discs {
+
+inline constexpr int kDiscSize = 14;
+
+// 14 x 14 pictures drawn on white, white then made transparent.
+QPixmap redDisc();   // image 0: version not good enough
+QPixmap greenDisc(); // image 1: version good enough
+
+// The program's icon, in the sizes a window and a task bar ask for.
+QIcon programIcon();
+
+} // namespace discs

@@ -1,0 +1,18 @@
+#include "foundversion.h"
+
+#include "versioninfo.h"
+
+FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder)
+{
+    const FoundVersion none{QStringLiteral("-"), false};
+    const auto info = versioninfo::fileVersionInfo(name, programFolder);
+    if (!info)
+        return none;
+    const versioninfo::Value value = versioninfo::queryValue(*info, QString::fromLatin1(versioninfo::kFileVersionPath));
+    if (value.status == versioninfo::Value::Damaged)
+        return none;
+    if (value.status == versioninfo::Value::Found && !value.text.isEmpty() && value.text.front() >= u'0' &&
+        value.text.front() <= u'9')
+        return {value.text, true};
+    return {QStringLiteral("?"), true};
+}

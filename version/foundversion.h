@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct FoundVersion {
+    QString found;           // the installed version as the file gives it, "?" or "-"
+    bool hasVersion = false; // the file has version information
+};
+
+// The installed version of a file that files.dat names:
+// - its FileVersion (US English, Windows Latin-1) as the file gives it, when
+//   that starts with a digit;
+// - "?" when the file has version information but that value does not start
+//   with a digit, is empty, or is not there at all (another language or code
+//   page, no FileVersion string);
+// - "-", without version information, when the file is missing, has none,
+//   or has only damaged information.
+FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder);

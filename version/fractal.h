@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The Mandelbrot picture behind the checker's unlabelled button: for every
+// pixel (j, i) of a width x height area, the step k at which z := z^2 + c
+// first leaves the circle of radius 2 (or the limit), c = (cr, ci) with
+// cr = j / width * 3.5 - 1.75 and ci = (height - i) / height * 3.5 - 1.75.
+namespace fractal {
+
+inline constexpr int kMaxIterations = 2400;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint16_t> steps; // row by row, top row first
+
+    std::uint16_t at(int j, int i) const { return steps[std::size_t(i) * std::size_t(width) + std::size_t(j)]; }
+};
+
+// The plain loop, one pixel after the other: the reference every faster
+// form must match step for step.
+Picture renderReference(int width, int height, int maxIterations = kMaxIterations);
+
+// Which vector units render() may use: the widest the processor has, only
+// those every processor of its kind has, or none (one pixel at a time).
+enum class Vectors { Widest, Baseline, None };
+
+// The same picture, rows shared among the processor's cores and several
+// pixels computed side by side in the vector units. threads = 0 takes one
+// per core.
+Picture render(int width, int height, int maxIterations = kMaxIterations, int threads = 0,
+               Vectors vectors = Vectors::Widest);
+
+// The grey level of a step: floor(k * 255 / maxIterations).
+inline int grey(int steps, int maxIterations = kMaxIterations)
+{
+    return steps * 255 / maxIterations;
+}
+
+} // namespace fractal

@@ -1,0 +1,131 @@
+#include "librarysearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace librarysearch {
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+
+#if defined(__x86_64__)
+#define QUORLAN_MULTIARCH "x86_64-linux-gnu"
+#elif defined(__aarch64__)
+#define QUORLAN_MULTIARCH "aarch64-linux-gnu"
+#elif defined(__i386__)
+#define QUORLAN_MULTIARCH "i386-linux-gnu"
+#endif
+
+QStringList standardFolders()
+{
+    QStringList folders;
+#ifdef QUORLAN_MULTIARCH
+    folders << QStringLiteral("/lib/" QUORLAN_MULTIARCH) << QStringLiteral("/usr/lib/" QUORLAN_MULTIARCH);
+#endif
+    folders << QStringLiteral("/lib64") << QStringLiteral("/usr/lib64") << QStringLiteral("/lib")
+            << QStringLiteral("/usr/lib");
+    return folders;
+}
+
+void readConfig(const QString &confFile, int depth, QSet<QString> &seen, QStringList &folders)
+{
+    const QString canonical = QFileInfo(confFile).canonicalFilePath();
+    if (depth > kMaxIncludeDepth || canonical.isEmpty() || seen.contains(canonical))
+        return;
+    seen.insert(canonical);
+    QFile file(canonical);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QDir base = QFileInfo(canonical).absoluteDir();
+    while (!file.atEnd()) {
+        QString line = QString::fromLocal8Bit(file.readLine(4096));
+        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("include")) && line.size() > 7 && line.at(7).isSpace()) {
+            const QString pattern = line.mid(8).trimmed();
+            const QFileInfo where(base, pattern);
+            QDir dir = where.absoluteDir();
+            const QStringList matches = dir.entryList({where.fileName()}, QDir::Files, QDir::Name);
+            for (const QString &match : matches)
+                readConfig(dir.filePath(match), depth + 1, seen, folders);
+        } else if (line.startsWith(u'/')) {
+            folders << line;
+        }
+    }
+}
+
+QStringList splitList(const QString &list)
+{
+    static const QRegularExpression separators(QStringLiteral("[:;]"));
+    return list.split(separators, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList linkerConfigFolders(const QString &confFile)
+{
+    QSet<QString> seen;
+    QStringList folders;
+    readConfig(confFile, 0, seen, folders);
+    return folders;
+}
+
+Places currentPlaces(const QString &programFolder)
+{
+    Places places;
+    places.programFolder = programFolder;
+    places.workingFolder = QDir::currentPath();
+    places.ldLibraryPath = qEnvironmentVariable("LD_LIBRARY_PATH");
+    places.linkerFolders = linkerConfigFolders(QStringLiteral("/etc/ld.so.conf")) + standardFolders();
+    places.path = qEnvironmentVariable("PATH");
+    return places;
+}
+
+QStringList searchFolders(const Places &places)
+{
+    QStringList all;
+    all << places.programFolder << places.workingFolder << splitList(places.ldLibraryPath)
+        << places.linkerFolders << places.path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    QStringList folders;
+    QSet<QString> seen;
+    for (const QString &folder : std::as_const(all)) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folder.isEmpty() && !seen.contains(clean)) {
+            seen.insert(clean);
+            folders << clean;
+        }
+    }
+    return folders;
+}
+
+QString locate(const QString &name, const Places &places)
+{
+    if (name.isEmpty())
+        return QString();
+    if (name.contains(u'/'))
+        return QFileInfo(name).isFile() ? name : QString();
+    for (const QString &folder : searchFolders(places)) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+std::optional<QString> versionInFileName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\.so\\.([0-9]+(?:\\.[0-9]+)*)$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+} // namespace librarysearch

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Where a file named in files.dat is looked for where the system offers no
+// file-version search of its own: the checker's folder, the working folder,
+// the dynamic linker's folders, then PATH.
+namespace librarysearch {
+
+struct Places {
+    QString programFolder;
+    QString workingFolder;
+    QString ldLibraryPath;      // as the environment gives it
+    QStringList linkerFolders;  // the linker's configured and standard folders
+    QString path;               // PATH, as the environment gives it
+};
+
+// The places of this process: its environment and the linker's configuration.
+Places currentPlaces(const QString &programFolder);
+
+// The folders of an ld.so.conf file, following its "include" lines.
+QStringList linkerConfigFolders(const QString &confFile);
+
+// Every folder to search, in order, each once.
+QStringList searchFolders(const Places &places);
+
+// The file a name stands for: a name with a folder separator as it stands,
+// a bare name in the first search folder that holds it. Empty when none does.
+QString locate(const QString &name, const Places &places);
+
+// The version a shared library's real file name carries after ".so."
+// ("libQt6Core.so.6.4.2" gives "6.4.2"); nothing when it carries none.
+std::optional<QString> versionInFileName(const QString &fileName);
+
+} // namespace librarysearch

@@ -1,0 +1,15 @@
+#include "discs.h"
+#include "messages.h"
+#include "versiondialog.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("version"));
+    QApplication::setWindowIcon(discs::programIcon());
+    VersionDialog dialog({QCoreApplication::applicationDirPath(), messageBoxes()});
+    dialog.exec();
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "messages.h"
+
+ShowMessage messageBoxes()
+{
+    return [](QWidget *parent, QMessageBox::Icon icon, const QString &text) {
+        QMessageBox box(icon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
+        box.exec();
+    };
+}

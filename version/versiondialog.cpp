@@ -1,0 +1,147 @@
+#include "versiondialog.h"
+
+#include "dialogunits.h"
+#include "discs.h"
+#include "filesdat.h"
+#include "foundversion.h"
+#include "fractal.h"
+#include "versioncompare.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kColumnWidths[] = {150, 75, 75};
+
+QFont dialogFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+VersionDialog::VersionDialog(Setup setup, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("VersionDialog"));
+    setWindowTitle(QStringLiteral("Version Checker"));
+    setWindowIcon(discs::programIcon());
+    setFont(dialogFont());
+    const DialogUnits du(font());
+    setFixedSize(du.size(242, 126));
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("List2"));
+    m_list->setAccessibleName(QStringLiteral("Files"));
+    m_list->setGeometry(du.rect(2, 3, 237, 102));
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_list->setIconSize(QSize(discs::kDiscSize, discs::kDiscSize));
+    m_list->setAllColumnsShowFocus(true);
+    // The selection stays shown when the list loses the focus.
+    QPalette palette = m_list->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    m_list->setPalette(palette);
+
+    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done->setObjectName(QStringLiteral("cmdDone"));
+    m_done->setGeometry(du.rect(189, 109, 50, 14));
+    m_done->setDefault(true);
+    m_done->setAutoDefault(true);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_fractalButton = new QPushButton(this);
+    m_fractalButton->setObjectName(QStringLiteral("cmdFractal"));
+    m_fractalButton->setAccessibleName(QStringLiteral("Render a fractal"));
+    m_fractalButton->setGeometry(du.rect(2, 114, 11, 9));
+    m_fractalButton->setFlat(true);
+    // A flat button shows a thin frame and nothing else.
+    m_fractalButton->setStyleSheet(QStringLiteral(
+        "QPushButton#cmdFractal { border: 1px solid palette(shadow); background: palette(button); }"
+        "QPushButton#cmdFractal:pressed { background: palette(mid); }"));
+    m_fractalButton->setFocusPolicy(Qt::NoFocus);
+    m_fractalButton->setAutoDefault(false);
+    connect(m_fractalButton, &QPushButton::clicked, this, &VersionDialog::cmdFractal_Click);
+
+    m_list->setHeaderLabels({QStringLiteral("FileName"), QStringLiteral("FileVersion"), QStringLiteral("NeedVersion")});
+    QHeaderView *header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < 3; ++c)
+        m_list->setColumnWidth(c, kColumnWidths[c]);
+
+    fillList();
+    m_done->setFocus();
+}
+
+void VersionDialog::fillList()
+{
+    filesdat::Reading reading = filesdat::read(m_setup.programFolder);
+    if (!reading.error.isEmpty() && m_setup.showMessage)
+        m_setup.showMessage(this, QMessageBox::Warning, reading.error);
+
+    const QIcon images[] = {QIcon(discs::redDisc()), QIcon(discs::greenDisc())};
+    for (VersionEntry &entry : reading.entries) {
+        const FoundVersion found = ReadFoundVersion(entry.name, m_setup.programFolder);
+        entry.found = found.found;
+        const bool satisfied = found.hasVersion && VersionSatisfied(entry.needed, entry.found);
+        auto *item = new QTreeWidgetItem(m_list, {entry.name, entry.found, entry.needed});
+        item->setIcon(FileNameColumn, images[satisfied ? SatisfiedImage : NotSatisfiedImage]);
+        item->setData(FileNameColumn, Qt::UserRole, satisfied);
+    }
+    reading.entries.clear();
+}
+
+void VersionDialog::cmdFractal_Click()
+{
+    m_list->hide();
+    QElapsedTimer timer;
+    timer.start();
+    const fractal::Picture picture = fractal::render(width(), height());
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int i = 0; i < picture.height; ++i) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(i));
+        for (int j = 0; j < picture.width; ++j) {
+            const int g = fractal::grey(picture.at(j, i));
+            line[j] = qRgb(g, g, g);
+        }
+    }
+    m_fractal = image;
+    repaint();
+    const double seconds = double(timer.elapsed()) / 1000.0;
+
+    if (m_setup.showMessage)
+        m_setup.showMessage(this, QMessageBox::Information,
+                            QString::asprintf("It took %.2f seconds to render that Mandelbrot fractal with %d max iterations!",
+                                              seconds, fractal::kMaxIterations));
+    m_fractal = QImage();
+    m_list->show();
+    update();
+}
+
+void VersionDialog::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (!m_fractal.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_fractal);
+    }
+}
