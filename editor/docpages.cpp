@@ -2,12 +2,14 @@
 
 #include "frmdocument.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QTabBar>
 
 namespace docpages {
@@ -20,13 +22,24 @@ using enum Field;
 constexpr int kNumW = 495, kEditH = 285, kComboH = 315, kLabelH = 255;
 // Frames of the numbered groups on the two inventory pages.
 constexpr int kGroupW = 3015, kGroupH = 975, kGroupTop = 240, kGroupStep = 1080;
-// The gap kept between a label and the field to its right, where no width is given.
-constexpr int kLabelGap = 60;
+// The window's font: the classic 8-point dialog size, in a face with the metrics of the
+// usual Windows sans serif; smaller in quarter points where a caption would not fit.
+constexpr qreal kFontPoints = 8.0, kSmallestFontPoints = 6.0, kFontStep = 0.25;
 
-// The window's default font: the size of the classic 8-point dialog font at 96 dpi, in a
-// face with the metrics of the usual Windows sans serif.
-constexpr int kFontPixels = 11;
-constexpr int kSmallestFontPixels = 8;
+// The tab strip lays its five captions in the strip's width: tabs as narrow as the
+// classic strip's, whose padding is well under the usual style's.
+constexpr int kTabPadding = 8;
+
+class TabStripStyle : public QProxyStyle {
+public:
+    TabStripStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int pixelMetric(PixelMetric m, const QStyleOption *opt, const QWidget *w) const override
+    {
+        if (m == PM_TabBarTabHSpace)
+            return kTabPadding;
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+};
 
 // The tab strip as tall as its tabs, its panel filling the rest of the strip's area.
 void placeStrip(frmDocument &w)
@@ -57,6 +70,9 @@ public:
         w_.tbsQN->setExpanding(false);
         w_.tbsQN->setUsesScrollButtons(false);
         w_.tbsQN->setElideMode(Qt::ElideNone);
+        auto *style = new TabStripStyle;
+        style->setParent(w_.tbsQN);
+        w_.tbsQN->setStyle(style);
         for (const QString &caption : fields::tabCaptions())
             w_.tbsQN->addTab(caption);
 
@@ -189,7 +205,7 @@ private:
     // A label and its number field on one row; the label reaches up to the field.
     QLineEdit *row(QWidget *parent, Field f, int labelX, int fieldX, int y)
     {
-        label(parent, fields::caption({f}), twips(labelX, y, fieldX - labelX - kLabelGap, kLabelH));
+        label(parent, fields::caption({f}), twips(labelX, y, fieldX - labelX, kLabelH));
         return edit(parent, {f}, twips(fieldX, y, kNumW, kEditH));
     }
 
@@ -273,7 +289,7 @@ private:
 // Whether every caption shows whole in the window's current font.
 bool captionsFit(frmDocument &w)
 {
-    const QFontMetrics fm(w.font());
+    const QFontMetricsF fm(w.font());
     for (QLabel *l : w.findChildren<QLabel *>()) {
         if (l == w.lblWeap)
             continue;
@@ -344,8 +360,8 @@ void fitFont(frmDocument &w)
     f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                    QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
-    for (int px = kFontPixels; px >= kSmallestFontPixels; --px) {
-        f.setPixelSize(px);
+    for (qreal pt = kFontPoints; pt >= kSmallestFontPoints; pt -= kFontStep) {
+        f.setPointSizeF(pt);
         w.setFont(f);
         if (captionsFit(w))
             break;

@@ -639,7 +639,7 @@ void TestFrmDocument::closeWithoutAskingSkipsQuestion()
 void TestFrmDocument::captionsAreWhole()
 {
     frmDocument w(testLists());
-    const QFontMetrics fm(w.font());
+    const QFontMetricsF fm(w.font());
     int labels = 0;
     for (QLabel *l : w.findChildren<QLabel *>()) {
         if (l == w.lblWeap)
