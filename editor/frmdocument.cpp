@@ -122,9 +122,7 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
     txtParam00->setText(ClassRecord().txtParam00);
     lblWeap->setText(lists.weapListName);
     docpages::fitFont(*this);
-    const QRect client = docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight);
-    resize(client.size());
-    setMinimumSize(client.size());
+    resize(sizeHint());
 
     // Change tracking: a text field's every change, and typing into a choice box's edit.
     for (const FieldInfo &fi : fields::all()) {
@@ -236,6 +234,8 @@ void frmDocument::setWeapListName(const QString &name)
 void frmDocument::updateFileCaption()
 {
     setWindowTitle(fileCaption(record(), doc));
+    if (d->host)
+        d->host->setMainCaption(mainCaption(windowTitle()));
 }
 
 void frmDocument::applyActivation()
@@ -244,6 +244,11 @@ void frmDocument::applyActivation()
         return;
     d->applyCaption(this);
     d->host->setClassCommands(true, !doc.strFileTitle.isEmpty());
+}
+
+QSize frmDocument::sizeHint() const
+{
+    return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
 }
 
 int frmDocument::currentTab() const

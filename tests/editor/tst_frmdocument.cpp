@@ -390,6 +390,8 @@ void TestFrmDocument::pageKeysWinInsideMdiArea()
     QVERIFY(QTest::qWaitForWindowActive(&area));
     area.setActiveSubWindow(sub2);
     QCOMPARE(area.activeSubWindow(), sub2);
+    // The child window opens at the size the pages are laid out for.
+    QCOMPARE(second->size(), QSize(512, 433));
 
     second->selectTab(2);
     second->txtParam26->setFocus();
@@ -533,6 +535,7 @@ void TestFrmDocument::activationSwitchesCommands()
     saved->setRecord(filledRecord());
     saved->updateFileCaption();
     QCOMPARE(saved->windowTitle(), QStringLiteral("Sniper version 2b - [sniper.qnf]"));
+    QCOMPARE(host.calls, QStringList{QStringLiteral("caption Quorlan by Ashwell - Sniper version 2b - [sniper.qnf]")});
 
     QMdiSubWindow *subFresh = area.addSubWindow(fresh);
     QMdiSubWindow *subSaved = area.addSubWindow(saved);
