@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
