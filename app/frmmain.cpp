@@ -47,22 +47,6 @@ void frmMain::setMainCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
-bool frmMain::event(QEvent *e)
-{
-    // A maximized child in a frame with a menu bar writes "frame - [child]" into the
-    // caption, and its restore writes back what it found. The caption rules are the
-    // program's own: put its caption back.
-    if (e->type() == QEvent::WindowTitleChange && windowTitle() != m_caption) {
-        const bool done = QMainWindow::event(e);
-        QTimer::singleShot(0, this, [this] {
-            if (windowTitle() != m_caption)
-                setWindowTitle(m_caption);
-        });
-        return done;
-    }
-    return QMainWindow::event(e);
-}
-
 void frmMain::setClassCommands(bool on, bool weap)
 {
     for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer,

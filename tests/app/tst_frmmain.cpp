@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +71,9 @@ struct Run {
         w = std::make_unique<frmMain>(values, seams);
         w->load();
         w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("the main window did not become active");
         return *w;
     }
 
@@ -148,7 +152,7 @@ private Q_SLOTS:
         Run run;
         frmMain &w = run.start();
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClick(run.active()->txtClsName, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(run.captions(), (QStringList{"Class 1", "Class 2", "Class 3", "Class 4"}));
         Q_EMIT w.mnuWindow->aboutToShow();
         for (int n = 1; n <= 4; ++n) {
@@ -601,7 +605,6 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
-        QApplication::setActiveWindow(&w);
         QLineEdit *field = run.active()->txtClsName;
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
