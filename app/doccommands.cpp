@@ -5,6 +5,7 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "classfile.h"
+#include "icons.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
@@ -104,7 +105,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
                 if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
                     guard->applyActivation();
             });
-    sub->setWindowIcon(doc->windowIcon());
+    sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 

@@ -7,6 +7,8 @@
 #include "prompts.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -138,8 +140,11 @@ void frmMain::load()
     // WIRING: RecentFiles->LoadMRU(mnuFileMRU, mnuFileBar6) goes here.
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
-        const QString title = mdlQN::GetFileTitle(cmd);
-        if (openClassFile(cmd, title))
+        // The whole text is the path; a relative one is taken from the working folder.
+        const QFileInfo given(cmd);
+        const QString path = given.isRelative() ? QDir::toNativeSeparators(given.absoluteFilePath()) : cmd;
+        const QString title = mdlQN::GetFileTitle(path);
+        if (openClassFile(path, title))
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }

@@ -113,6 +113,10 @@ std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFil
             return error;
         }
         m_window = w;
+        if (owner) {
+            const QRect frame = owner->window()->geometry();
+            w->move(frame.center() - w->rect().center());
+        }
     }
     m_window->show();
     m_window->raise();

@@ -507,13 +507,25 @@ private Q_SLOTS:
         QCOMPARE(ini.value("AuthInfo/Name").toString(), QStringLiteral("Kyle Katarn"));
     }
 
+    void commandLineClass_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("full path") << false;
+        QTest::newRow("from the working folder") << true;
+    }
     void commandLineClass()
     {
+        QFETCH(bool, relative);
         Run run;
-        run.values.CommandLine = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QString full = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(run.dir.path());
+        run.values.CommandLine = relative ? QStringLiteral("rebel.qnf") : full;
         frmMain &w = run.start();
+        QDir::setCurrent(cwd);
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Sniper version 1 - [rebel.qnf]")});
-        QCOMPARE(run.active()->doc.strFile, run.values.CommandLine);
+        QCOMPARE(QFileInfo(run.active()->doc.strFile), QFileInfo(full));
+        QVERIFY(QFileInfo(run.active()->doc.strFile).isAbsolute());
         QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("rebel.qnf"));
         QCOMPARE(run.active()->Tag, QStringLiteral("1"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
