@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -60,6 +63,25 @@ int tabStep(const QKeyEvent *k)
     return 0;
 }
 
+// The window's own icon: a class sheet with its tab strip, in the 16 colours of the
+// classic palette.
+QIcon classIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 13, 12);
+    p.fillRect(2, 1, 4, 3, Qt::darkBlue);
+    p.fillRect(7, 2, 4, 2, Qt::darkGray);
+    p.setPen(Qt::darkBlue);
+    for (int y = 6; y <= 12; y += 3)
+        p.drawLine(3, y, 12, y);
+    p.end();
+    return QIcon(pm);
+}
+
 } // namespace
 
 struct frmDocument::Impl {
@@ -72,6 +94,7 @@ struct frmDocument::Impl {
     bool closeAsked = true;        // the close box asks the host
     bool closed = false;           // the close rules have run
 
+    void showSelectedPage(frmDocument *w);
     void followFrame(frmDocument *w);
     bool isActiveChild(const frmDocument *w) const;
     void applyCaption(frmDocument *w);
@@ -99,9 +122,7 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
     txtParam00->setText(ClassRecord().txtParam00);
     lblWeap->setText(lists.weapListName);
     docpages::fitFont(*this);
-    const QRect client = docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight);
-    resize(client.size());
-    setMinimumSize(client.size());
+    resize(sizeHint());
 
     // Change tracking: a text field's every change, and typing into a choice box's edit.
     for (const FieldInfo &fi : fields::all()) {
@@ -128,31 +149,10 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
         }
     }
 
-    connect(tbsQN, &QTabBar::currentChanged, this, [this] {
-        const bool focusInside = isAncestorOf(QApplication::focusWidget());
-        QWidget *focused = QApplication::focusWidget();
-        const int s = tbsQN->currentIndex();
-        // The chosen page first, so that a field of the page left keeps no focus.
-        picQN[size_t(s)]->move(docpages::twips(docpages::kPageLeft, docpages::kPageTop, 0, 0).topLeft());
-        picQN[size_t(s)]->setEnabled(true);
-        for (int i = 0; i < fields::kTabs; ++i) {
-            if (i == s)
-                continue;
-            picQN[size_t(i)]->move(docpages::twips(docpages::kPageOffLeft, docpages::kPageTop, 0, 0).topLeft());
-            picQN[size_t(i)]->setEnabled(false);
-        }
-        // A field of a page put away hands the focus to the first field of the chosen page.
-        if (focusInside && focused != tbsQN && !picQN[size_t(s)]->isAncestorOf(focused)) {
-            for (QWidget *w : d->controls.focusOrder) {
-                if (picQN[size_t(s)]->isAncestorOf(w)) {
-                    w->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
-        }
-    });
+    connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
-    Q_EMIT tbsQN->currentChanged(0);
+    d->showSelectedPage(this);
+    setWindowIcon(classIcon());
 
     // The window sees the page keys before the field with the focus does, and before any
     // container (such as a multiple-document area) that uses them for itself.
@@ -234,6 +234,8 @@ void frmDocument::setWeapListName(const QString &name)
 void frmDocument::updateFileCaption()
 {
     setWindowTitle(fileCaption(record(), doc));
+    if (d->host)
+        d->host->setMainCaption(mainCaption(windowTitle()));
 }
 
 void frmDocument::applyActivation()
@@ -242,6 +244,11 @@ void frmDocument::applyActivation()
         return;
     d->applyCaption(this);
     d->host->setClassCommands(true, !doc.strFileTitle.isEmpty());
+}
+
+QSize frmDocument::sizeHint() const
+{
+    return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
 }
 
 int frmDocument::currentTab() const
@@ -261,6 +268,36 @@ void frmDocument::closeWithoutAsking()
     QWidget *outer = d->frame ? static_cast<QWidget *>(d->frame.data()) : this;
     if (!outer->close())
         d->closeAsked = true;
+}
+
+// The page of the selected tab comes into view and takes input; every other page lies out
+// of view, disabled, so that neither it nor its fields can take the focus.
+void frmDocument::Impl::showSelectedPage(frmDocument *w)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInside = w->isAncestorOf(focused);
+    const int s = w->tbsQN->currentIndex();
+    const QPoint onView = docpages::twips(docpages::kPageLeft, docpages::kPageTop, 0, 0).topLeft();
+    const QPoint offView = docpages::twips(docpages::kPageOffLeft, docpages::kPageTop, 0, 0).topLeft();
+    // The chosen page first, so that the focus never falls out of the window.
+    QWidget *chosen = w->picQN[size_t(s)];
+    chosen->move(onView);
+    chosen->setEnabled(true);
+    for (QWidget *page : w->picQN) {
+        if (page != chosen) {
+            page->move(offView);
+            page->setEnabled(false);
+        }
+    }
+    // A field of a page put away hands the focus to the first field of the chosen page.
+    if (focusInside && focused != w->tbsQN && !chosen->isAncestorOf(focused)) {
+        for (QWidget *field : controls.focusOrder) {
+            if (chosen->isAncestorOf(field)) {
+                field->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 void frmDocument::Impl::followFrame(frmDocument *w)

@@ -49,6 +49,14 @@ public:
     }
 };
 
+// Shows a window and makes it the active one, also where no window manager does that.
+bool showActive(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
 // Picks an entry of a drop-down the way a user does: open the list, click the entry.
 void pickWithMouse(QComboBox *c, int row)
 {
@@ -338,8 +346,7 @@ void TestFrmDocument::setRecordAppliesCountRuleToCountRead()
 void TestFrmDocument::pageKeysCycleFromEveryPage()
 {
     frmDocument w(testLists());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(showActive(w));
     // A field of each page; the keys work from any of them.
     QWidget *const fieldOf[5] = {w.txtClsVers, w.cmbItem[6], w.txtParam31, w.txtMaxVal[4],
                                  w.cmbFPVal[12]};
@@ -386,10 +393,11 @@ void TestFrmDocument::pageKeysWinInsideMdiArea()
     area.addSubWindow(first)->show();
     QMdiSubWindow *sub2 = area.addSubWindow(second);
     sub2->show();
-    area.show();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(showActive(area));
     area.setActiveSubWindow(sub2);
     QCOMPARE(area.activeSubWindow(), sub2);
+    // The child window opens at the size the pages are laid out for.
+    QCOMPARE(second->size(), QSize(512, 433));
 
     second->selectTab(2);
     second->txtParam26->setFocus();
@@ -408,8 +416,7 @@ void TestFrmDocument::pageKeysWinInsideMdiArea()
 void TestFrmDocument::otherKeysLeavePagesAlone()
 {
     frmDocument w(testLists());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(showActive(w));
     w.selectTab(1);
     w.txtNum[0]->setFocus();
     QTest::keyClick(w.txtNum[0], Qt::Key_Tab, Qt::ShiftModifier);
@@ -421,8 +428,7 @@ void TestFrmDocument::otherKeysLeavePagesAlone()
 void TestFrmDocument::tabNeverReachesHiddenPage()
 {
     frmDocument w(testLists());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(showActive(w));
     for (int page : {0, 3}) {
         w.selectTab(page);
         w.tbsQN->setFocus();
@@ -441,8 +447,7 @@ void TestFrmDocument::tabNeverReachesHiddenPage()
 void TestFrmDocument::focusOrderOnModifiersPage()
 {
     frmDocument w(testLists());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(showActive(w));
     w.selectTab(2);
     w.tbsQN->setFocus();
     QStringList order;
@@ -533,11 +538,11 @@ void TestFrmDocument::activationSwitchesCommands()
     saved->setRecord(filledRecord());
     saved->updateFileCaption();
     QCOMPARE(saved->windowTitle(), QStringLiteral("Sniper version 2b - [sniper.qnf]"));
+    QCOMPARE(host.calls, QStringList{QStringLiteral("caption Quorlan by Ashwell - Sniper version 2b - [sniper.qnf]")});
 
     QMdiSubWindow *subFresh = area.addSubWindow(fresh);
     QMdiSubWindow *subSaved = area.addSubWindow(saved);
-    area.show();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(showActive(area));
     subFresh->show();
     subSaved->show();
 
@@ -572,9 +577,8 @@ void TestFrmDocument::maximizedChildLeavesPlainCaption()
     auto *doc = new frmDocument(testLists(), &host);
     doc->setWindowTitle(QStringLiteral("Class 3"));
     QMdiSubWindow *sub = area.addSubWindow(doc);
-    area.show();
     sub->show();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(showActive(area));
     area.setActiveSubWindow(sub);
 
     host.calls.clear();
@@ -597,9 +601,8 @@ void TestFrmDocument::closeBoxAsksHost()
     auto *doc = new frmDocument(testLists(), &host);
     QPointer<QMdiSubWindow> sub = area.addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    area.show();
     sub->show();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(showActive(area));
 
     host.allowClose = false;
     host.calls.clear();
@@ -624,9 +627,8 @@ void TestFrmDocument::closeWithoutAskingSkipsQuestion()
     auto *doc = new frmDocument(testLists(), &host);
     QPointer<QMdiSubWindow> sub = area.addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    area.show();
     sub->show();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(showActive(area));
     host.allowClose = false;
     host.calls.clear();
     doc->closeWithoutAsking();
