@@ -106,6 +106,8 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
                     guard->applyActivation();
             });
     sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
+    // The class window's client area at its own size, with the frame around it.
+    sub->adjustSize();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 

@@ -2,6 +2,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "frmsplash.h"
 #include "helpwindow.h"
 #include "perexport.h"
 #include "qtprompts.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
         QCOMPARE(run.active()->doc.AppVer, QStringLiteral("0.3.0"));
         QCOMPARE(run.active()->doc.dtCreated, run.clock.at);
         QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        // The class window opens at the size of its client area.
+        QCOMPARE(run.active()->size(), run.active()->sizeHint());
         for (QAction *a : w.mnuFileMRU)
             QVERIFY(!a->isVisible());
         QVERIFY(!w.mnuFileBar6->isVisible());
@@ -756,6 +759,16 @@ private Q_SLOTS:
         QCOMPARE(tips[15], QStringLiteral("Class Properties"));
         QCOMPARE(tips[18], QStringLiteral("Quorlan Options"));
         QCOMPARE(images, 15);
+    }
+
+    void splashShowsTheVersion()
+    {
+        frmSplash splash;
+        QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version 0.3"));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.size(), QSize(396, 242)); // 5940 x 3630 twips
+        QCOMPARE(splash.lblVersion->font().pointSize(), 12);
+        QVERIFY(splash.lblVersion->font().bold());
     }
 
     void fileDialogFilters()
