@@ -66,9 +66,9 @@ struct Run {
     QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
     QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
 
-    frmMain &start(HelpLayer *helpLayer = nullptr)
+    frmMain &start(HelpLayer *helpLayer = nullptr, const QString &programDir = kData)
     {
-        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, kData};
+        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, programDir};
         w = std::make_unique<frmMain>(values, seams);
         w->load();
         w->show();
@@ -352,6 +352,21 @@ private Q_SLOTS:
         QCOMPARE(w.DocTotal, 1);
         w.mnuFileNew_Click();
         QCOMPARE(run.active()->windowTitle(), QStringLiteral("Class 2"));
+    }
+
+    void missingListsAreReported()
+    {
+        Run run;
+        QTemporaryDir bare;
+        QVERIFY(writeAll(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
+        frmMain &w = run.start(nullptr, bare.path());
+        QCOMPARE(run.prompts.messages.size(), 1);
+        const QString text = run.prompts.messages[0].text;
+        for (const char *name : {"weap.dat", "invnumcount.dat", "invmaxval.dat"})
+            QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
+        // The class window still opens, with the entries read before the problem.
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->lists().weapons.size(), 1);
     }
 
     void openTwiceGivesTwoWindows()
