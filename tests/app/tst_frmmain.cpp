@@ -774,6 +774,8 @@ private Q_SLOTS:
         QCOMPARE(tips[15], QStringLiteral("Class Properties"));
         QCOMPARE(tips[18], QStringLiteral("Quorlan Options"));
         QCOMPARE(images, 15);
+        QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
+        QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
     }
 
     void splashShowsTheVersion()
