@@ -1,8 +1,20 @@
 #include "settingsstore.h"
 
 #include "appinfo.h"
+#include "savefile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+QString keyOf(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+} // namespace
 
 IniSettingsStore::IniSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -16,28 +28,85 @@ IniSettingsStore::IniSettingsStore(const QString &fileName)
 {
 }
 
+IniSettingsStore::~IniSettingsStore() = default;
+
 QString IniSettingsStore::read(const QString &section, const QString &key,
                                const QString &defaultValue) const
 {
-    return m_settings->value(section + QLatin1Char('/') + key, defaultValue).toString();
+    const QString k = keyOf(section, key);
+    if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
+        return *it;
+    return m_settings->value(k, defaultValue).toString();
 }
 
 void IniSettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(section + QLatin1Char('/') + key, value);
+    m_pending.insert(keyOf(section, key), value);
 }
 
 std::optional<QString> IniSettingsStore::sync()
 {
-    m_settings->sync();
-    switch (m_settings->status()) {
-    case QSettings::NoError:
+    if (m_pending.isEmpty())
         return std::nullopt;
-    case QSettings::AccessError:
-        return QStringLiteral("The settings file %1 cannot be written.").arg(fileName());
-    case QSettings::FormatError:
-        return QStringLiteral("The settings file %1 is not a valid settings file.").arg(fileName());
+    const QString path = fileName();
+    const QString shown = QDir::toNativeSeparators(path);
+    auto failed = [&](const QString &why) {
+        return QStringLiteral("The settings could not be saved in %1: %2").arg(shown, why);
+    };
+    if (m_settings->status() == QSettings::FormatError)
+        return QStringLiteral("The settings file %1 is not a valid settings file.").arg(shown);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return failed(QStringLiteral("its folder cannot be made"));
+
+    // Everything the store holds: what was read, with what was written over it.
+    QMap<QString, QString> all;
+    for (const QString &k : m_settings->allKeys())
+        all.insert(k, m_settings->value(k).toString());
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        all.insert(it.key(), it.value());
+
+    const QString draft = path + QStringLiteral(".new");
+    QFile::remove(draft);
+    {
+        QSettings out(draft, QSettings::IniFormat);
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError) {
+            QFile::remove(draft);
+            return failed(QStringLiteral("the file cannot be written"));
+        }
     }
+    // Read back under a name this process has never opened, so that QSettings reads the disk
+    // and not its memory of the file just written: a file cut off by a full disk loses values
+    // and is caught here.
+    static int checks = 0;
+    const QString checked = path + QStringLiteral(".check%1").arg(++checks);
+    QFile::remove(checked);
+    if (!QFile::rename(draft, checked)) {
+        QFile::remove(draft);
+        return failed(QStringLiteral("the file cannot be written"));
+    }
+    QByteArray bytes;
+    {
+        QSettings check(checked, QSettings::IniFormat);
+        bool whole = check.status() == QSettings::NoError && check.allKeys().size() == all.size();
+        for (auto it = all.cbegin(); whole && it != all.cend(); ++it)
+            whole = check.value(it.key()).toString() == it.value();
+        QFile f(checked);
+        if (whole && f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        if (!whole || bytes.isEmpty()) {
+            f.close();
+            QFile::remove(checked);
+            return failed(QStringLiteral("not all of the file could be written (is the disk full?)"));
+        }
+    }
+    QFile::remove(checked);
+    if (const Status s = savefile::write(path, bytes); !s)
+        return failed(s.problem().reason);
+    m_pending.clear();
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     return std::nullopt;
 }
 

@@ -2,17 +2,25 @@
 
 #include "appsettings.h"
 
+#include <QMap>
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 // The settings store on QSettings: INI format, sections as groups, keys as named.
+//
+// QSettings writes its file in place and, on a full disk, leaves a cut-off file while
+// reporting success. So values written here wait in memory, and sync() writes the whole
+// store into a new file beside the old one, reads it back to check it, and only then puts it
+// in the old file's place: a failure keeps the old settings whole and says why.
 class IniSettingsStore : public SettingsStore {
 public:
     // The user's own store of the program "Quorlan".
     IniSettingsStore();
     // A store in the given file (tests use a temporary one).
     explicit IniSettingsStore(const QString &fileName);
+    ~IniSettingsStore() override;
 
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue = QString()) const override;
@@ -23,5 +31,6 @@ public:
     QString fileName() const;
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings; // the file as it was read; never written through
+    QMap<QString, QString> m_pending;      // "section/key" -> value
 };
