@@ -2,7 +2,11 @@
 // Edit and Help.
 #include "frmmain.h"
 
+#include "frmabout.h"
+#include "frmeditweap.h"
+#include "frmoptions.h"
 #include "helpwindow.h"
+#include "paths.h"
 #include "prompts.h"
 
 #include <QApplication>
@@ -75,17 +79,41 @@ void frmMain::mnuViewStatusBar_Click()
 
 void frmMain::mnuViewOptions_Click()
 {
-    // WIRING: the Options dialog, modal, owned by the main window.
+    frmOptions dlg(m_values, this);
+    dlg.exec();
 }
 
 void frmMain::mnuHelpAbout_Click()
 {
-    // WIRING: the About box, modal, owned by the main window.
+    frmAbout dlg(shell(), *m_seams.prompts, this);
+    dlg.exec();
 }
 
 void frmMain::mnuEditWeap_Click()
 {
-    // WIRING: the weapon list editor for the active class window.
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    if (doc->doc.neverSaved()) {
+        m_seams.prompts->message(this, QStringLiteral("You need to save this class first!"), QString(),
+                                 Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return;
+    }
+    frmEditWeap dlg(*m_seams.prompts, m_seams.programDir, this);
+    if (!dlg.SetWeap(mdlQN::StripSuffix(doc->doc.strFile, doc->doc.strFileTitle), doc->weapListName(),
+                     doc->doc.strFileTitle, doc->Tag.toInt()))
+        return;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // The window the dialog was opened for, found again by its number.
+    const int index = dlg.targetIndex() - 1;
+    frmDocument *target = index >= 0 && index < Documents.size() ? Documents[index].data() : nullptr;
+    if (!target)
+        return;
+    for (const auto &[position, entry] : dlg.saved().changed)
+        target->setWeaponEntry(position, entry);
+    target->setWeapListName(dlg.saved().name);
+    setStatusText(dlg.saved().name + QStringLiteral(" saved."));
 }
 
 // ---- Window ----

@@ -5,7 +5,9 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "classfile.h"
+#include "frmprop.h"
 #include "icons.h"
+#include "mru.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
@@ -252,9 +254,7 @@ std::optional<QString> frmMain::askSaveAsPath()
 
 void frmMain::addRecentFile(const QString &path, const QString &title)
 {
-    // WIRING: RecentFiles->AddFile(mnuFileMRU, path, title, mnuFileBar6) goes here.
-    Q_UNUSED(path);
-    Q_UNUSED(title);
+    RecentFiles->AddFile(path, title);
 }
 
 // ---- the commands ----
@@ -317,7 +317,12 @@ void frmMain::mnuFileSaveAs_Click()
 
 void frmMain::mnuFileProperties_Click()
 {
-    // WIRING: the properties dialog: load it, SetLbls(activeDocument()), show it modal.
+    frmDocument *doc = activeDocument();
+    if (!doc)
+        return;
+    frmProp dlg(shell(), *m_seams.prompts, this);
+    dlg.SetLbls(doc->record(), doc->doc, doc->weapListName());
+    dlg.exec();
 }
 
 void frmMain::mnuFileMRU_Click(int index)

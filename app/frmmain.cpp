@@ -3,8 +3,10 @@
 #include "appinfo.h"
 #include "clock.h"
 #include "datetext.h"
+#include "mru.h"
 #include "paths.h"
 #include "prompts.h"
+#include "shellopen.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -29,12 +31,22 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    RecentFiles = std::make_unique<MRU>(
+        mnuFileMRU, mnuFileBar6,
+        std::array<QAction *, 4>{toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
+                                 toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))});
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
     setClassCommands(false, false);
 }
 
 frmMain::~frmMain() = default;
+
+Shell &frmMain::shell()
+{
+    static DesktopShell desktop;
+    return m_seams.shell ? *m_seams.shell : desktop;
+}
 
 AuthorInfo frmMain::author() const
 {
@@ -55,11 +67,8 @@ void frmMain::setClassCommands(bool on, bool weap)
                        toolButton(QStringLiteral("Save")), toolButton(QStringLiteral("Export")),
                        toolButton(QStringLiteral("Close"))})
         a->setEnabled(on);
-    // WIRING: the properties dialog is not part of the program yet; its command stays off
-    // until it is connected in mnuFileProperties_Click.
-    constexpr bool kPropertiesDialog = false;
-    mnuFileProperties->setEnabled(on && kPropertiesDialog);
-    toolButton(QStringLiteral("Properties"))->setEnabled(on && kPropertiesDialog);
+    mnuFileProperties->setEnabled(on);
+    toolButton(QStringLiteral("Properties"))->setEnabled(on);
     mnuEditWeap->setEnabled(on && weap);
     toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
@@ -131,13 +140,12 @@ void frmMain::placeFromSettings()
 
 void frmMain::load()
 {
-    // WIRING: the recent-files list is created here (RecentFiles = new MRU) once it exists.
     if (appsettings::authorInfoMissing(m_values))
         m_seams.prompts->message(this, QStringLiteral("You need to set your info in the Options form"),
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
     placeFromSettings();
-    // WIRING: RecentFiles->LoadMRU(mnuFileMRU, mnuFileBar6) goes here.
+    RecentFiles->LoadMRU(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one is taken from the working folder.
@@ -174,7 +182,7 @@ void frmMain::unload()
         const PixelRect now{at.x(), at.y(), g.width(), g.height()};
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
-    // WIRING: RecentFiles->SaveMRU(mnuFileMRU) goes here.
+    RecentFiles->SaveMRU(store);
     appsettings::writeModuleValues(store, m_values);
 }
 

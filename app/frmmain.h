@@ -10,9 +10,12 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class Clock;
+class MRU;
+class Shell;
 class HelpLayer;
 class Prompts;
 class QAction;
@@ -36,6 +39,7 @@ public:
         SettingsStore *settings = nullptr;
         Clock *clock = nullptr;
         HelpLayer *help = nullptr;
+        Shell *shell = nullptr; // the desktop's "open" for links
         QString programDir; // where the lists lie
     };
 
@@ -110,8 +114,8 @@ public:
     void setStatusText(const QString &text) override;
     bool mayClose(frmDocument *doc) override;
 
-    // Recent files. The list itself is kept by the recent-files class; these are the
-    // places where the commands hand a file to it.
+    // The recent-files list of the File menu and the toolbar.
+    std::unique_ptr<MRU> RecentFiles;
     void addRecentFile(const QString &path, const QString &title);
 
 public Q_SLOTS:
@@ -160,6 +164,7 @@ private:
     void tile(Qt::Orientation orientation);
     QMdiSubWindow *subWindowOf(frmDocument *doc) const;
     QStyle *childStyle();
+    Shell &shell();
     ListLoad loadLists(const QString &path, const QString &title);
     void reportListProblems(const QList<Problem> &problems);
     AuthorInfo author() const;

@@ -9,6 +9,8 @@
 #include "icons.h"
 #include "qtprompts.h"
 #include "settingsstore.h"
+#include "shellopen.h"
+#include "uistyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,12 +24,14 @@ int runQuorlan(int &argc, char **argv)
     QApplication::setOrganizationName(QString::fromLatin1(appinfo::kAppName));
     QApplication::setApplicationVersion(QString::fromLatin1(appinfo::kVersionFull));
     QApplication::setWindowIcon(icons::appIcon());
+    uistyle::apply(app);
 
     const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     IniSettingsStore store;
     SystemClock clock;
     QtPrompts prompts;
     DocumentHelp help(programDir);
+    DesktopShell shell;
 
     ModuleValues values = appsettings::readModuleValues(store, programDir);
     values.CommandLine = appsettings::commandLineText(QCoreApplication::arguments());
@@ -37,7 +41,7 @@ int runQuorlan(int &argc, char **argv)
     splash.repaint();
     QCoreApplication::processEvents();
 
-    frmMain::Seams seams{&prompts, &store, &clock, &help, programDir};
+    frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
     MainWindow = &main;
     main.load();

@@ -2,6 +2,9 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "frmeditweap.h"
+#include "frmoptions.h"
+#include "frmprop.h"
 #include "frmsplash.h"
 #include "helpwindow.h"
 #include "perexport.h"
@@ -14,6 +17,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -68,7 +75,7 @@ struct Run {
 
     frmMain &start(HelpLayer *helpLayer = nullptr, const QString &programDir = kData)
     {
-        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, programDir};
+        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, nullptr, programDir};
         w = std::make_unique<frmMain>(values, seams);
         w->load();
         w->show();
@@ -755,7 +762,7 @@ private Q_SLOTS:
         for (QAction *a : w.mnuFile->actions())
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(file, (QStringList{"&New", "&Open", "&Close", "-", "&Save", "Save &As...", "Save A&ll",
-                                    "&Export to .per", "-", "Propert&ies", "-", "", "", "", "", "-", "E&xit"}));
+                                    "&Export to .per", "-", "Propert&ies", "-", "&1 ", "&2 ", "&3 ", "&4 ", "-", "E&xit"}));
         QCOMPARE(w.mnuExportPer->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.mnuEditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(w.mnuHelpSearch->text(), QStringLiteral("&Search For Help On..."));
@@ -786,6 +793,131 @@ private Q_SLOTS:
         QCOMPARE(splash.size(), QSize(396, 242)); // 5940 x 3630 twips
         QCOMPARE(splash.lblVersion->font().pointSize(), 12);
         QVERIFY(splash.lblVersion->font().bold());
+    }
+
+    void recentFilesFollowOpenAndSave()
+    {
+        Run run;
+        frmMain &w = run.start();
+        for (const char *name : {"p.qnf", "q.qnf", "r.qnf", "s.qnf", "t.qnf"}) {
+            run.prompts.files.push_back(run.writeClass(QString::fromLatin1(name)));
+            w.mnuFileOpen_Click();
+        }
+        QStringList shown;
+        for (QAction *a : w.mnuFileMRU) {
+            QVERIFY(a->isVisible());
+            shown << a->text();
+        }
+        QCOMPARE(shown, (QStringList{"&1 t.qnf", "&2 s.qnf", "&3 r.qnf", "&4 q.qnf"}));
+        QVERIFY(w.mnuFileBar6->isVisible());
+        QCOMPARE(w.toolButton("MRU2")->toolTip(), QStringLiteral("s.qnf"));
+        QVERIFY(w.toolButton("MRU4")->isEnabled());
+        QCOMPARE(w.mnuFileMRU[0]->data().toString(), run.path("t.qnf"));
+
+        // Picking r from the list opens it and moves it to the top.
+        w.mnuFileMRU_Click(2);
+        QCOMPARE(w.activeDocument()->doc.strFileTitle, QStringLiteral("r.qnf"));
+        QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
+        QCOMPARE(w.mnuFileMRU[1]->text(), QStringLiteral("&2 t.qnf"));
+
+        // A file that has gone: the user is told, and the entry stays.
+        QFile::remove(run.path("q.qnf"));
+        const int windows = w.openDocuments().size();
+        w.mnuFileMRU_Click(3);
+        QCOMPARE(run.prompts.texts().last(), QStringLiteral("File does not exist."));
+        QCOMPARE(w.openDocuments().size(), windows);
+        QCOMPARE(w.mnuFileMRU[3]->text(), QStringLiteral("&4 q.qnf"));
+
+        // A file that cannot be read is not added.
+        writeAll(run.path("bad.qnf"), "0.3\r\n");
+        run.prompts.files.push_back(run.path("bad.qnf"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
+
+        // Save As puts the new name on top; the list is kept at shutdown as "title:path".
+        run.prompts.files.push_back(run.path("u.qnf"));
+        w.mnuFileSaveAs_Click();
+        QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 u.qnf"));
+        run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::No, Prompts::Answer::No,
+                               Prompts::Answer::No, Prompts::Answer::No, Prompts::Answer::No};
+        w.close();
+        QVERIFY(!run.store->sync());
+        QSettings ini(run.iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("MRU/1").toString(), QStringLiteral("u.qnf:") + run.path("u.qnf"));
+        QCOMPARE(ini.value("MRU/4").toString(), QStringLiteral("s.qnf:") + run.path("s.qnf"));
+
+        // The next start shows them again, in the same order.
+        Run next;
+        next.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        frmMain &again = next.start();
+        QCOMPARE(again.mnuFileMRU[0]->text(), QStringLiteral("&1 u.qnf"));
+        QVERIFY(again.mnuFileMRU[3]->isVisible());
+        QCOMPARE(again.toolButton("MRU1")->toolTip(), QStringLiteral("u.qnf"));
+    }
+
+    void weaponListEditorRenamesInTheClassWindow()
+    {
+        Run run;
+        frmMain &w = run.start();
+        // A class never saved has no list of its own yet.
+        w.mnuEditWeap_Click();
+        QCOMPARE(run.prompts.texts().last(), QStringLiteral("You need to save this class first!"));
+        QCOMPARE(run.prompts.messages.last().icon, Prompts::Icon::Critical);
+
+        run.prompts.files.push_back(run.writeClass("sniper.qnf"));
+        w.mnuFileOpen_Click();
+        frmDocument *doc = w.activeDocument();
+        QCOMPARE(doc->weapListName(), QStringLiteral("weap.dat"));
+        doc->doc.bMod = false;
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmEditWeap *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->lstWeap->setCurrentRow(0);
+            dlg->txtWeap->setText("Blaster");
+            dlg->cmdChgLst->click();
+            dlg->cmdOk->click();
+        });
+        w.mnuEditWeap_Click();
+        QCOMPARE(doc->cmbDefWeap->itemText(0), QStringLiteral("Blaster"));
+        QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
+        QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
+        QCOMPARE(doc->weapListName(), QStringLiteral("weap_sniper.dat"));
+        QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
+        QVERIFY(!doc->doc.bMod);
+        QVERIFY(readAll(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
+        // The shared list of the program stays as it was.
+        QVERIFY(!readAll(kData + "/weap.dat").contains("Blaster"));
+    }
+
+    void propertiesAndOptionsDialogs()
+    {
+        Run run;
+        frmMain &w = run.start();
+        QVERIFY(w.mnuFileProperties->isEnabled());
+        QVERIFY(w.toolButton("Properties")->isEnabled());
+        w.activeDocument()->txtClsName->setText("Sniper");
+        QString shownName;
+        QTimer::singleShot(0, [&shownName] {
+            auto *dlg = qobject_cast<frmProp *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            shownName = dlg->lblClsName->text();
+            dlg->cmdOk->click();
+        });
+        w.mnuFileProperties_Click();
+        QCOMPARE(shownName, QStringLiteral("Sniper"));
+
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->txtAuthName->setText("Jan Ors");
+            dlg->cmdOk->click();
+        });
+        w.mnuViewOptions_Click();
+        QCOMPARE(run.values.AuthInfoName, QStringLiteral("Jan Ors"));
+
+        // A class created afterwards carries the new name.
+        w.mnuFileNew_Click();
+        QCOMPARE(w.activeDocument()->doc.AuthName, QStringLiteral("Jan Ors"));
     }
 
     void fileDialogFilters()
