@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -40,7 +41,12 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     setClassCommands(false, false);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The class windows go with the area after this frame is half gone: nothing they or the
+    // area signal may reach it any more.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 Shell &frmMain::shell()
 {
@@ -136,6 +142,10 @@ void frmMain::placeFromSettings()
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     move(r.left, r.top);
     resize(std::max(r.width, 1), std::max(r.height, 1));
+    // Lay the frame out at that size now, so the first class window is placed in the area
+    // it will really have, not in the size of a window not yet shown (which makes the area
+    // push it off to the left once the window appears).
+    ensurePolished();
 }
 
 void frmMain::load()
@@ -184,6 +194,18 @@ void frmMain::unload()
     }
     RecentFiles->SaveMRU(store);
     appsettings::writeModuleValues(store, m_values);
+}
+
+void frmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // Class windows made before the frame first appeared were placed in an area of no size;
+    // once it has its real size, bring any that ended up off its left or top edge back in.
+    QTimer::singleShot(0, this, [this] {
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (!sub->isMaximized() && !sub->isMinimized() && (sub->x() < 0 || sub->y() < 0))
+                sub->move(std::max(sub->x(), 0), std::max(sub->y(), 0));
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent *e)

@@ -150,6 +150,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void createMenus();
