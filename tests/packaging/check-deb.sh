@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build and checks its control fields and contents.
-# Usage: check-deb.sh CPACK BUILD_DIR VERSION [PROGRAM:LAUNCHER ...]
+# Usage: check-deb.sh CPACK BUILD_DIR VERSION FILES_DAT [PROGRAM:LAUNCHER ...]
 set -u
-cpack=$1 build=$2 version=$3
-shift 3
+cpack=$1 build=$2 version=$3 filesdat=$4
+shift 4
 
 for tool in dpkg-deb dpkg-shlibdeps file; do
   command -v $tool >/dev/null || { echo "FAIL: $tool not found (scripts/setup installs dpkg-dev and file)"; exit 1; }
@@ -30,6 +30,17 @@ depends=$(field Depends)
 # Every program links Qt Core; the platform plugins are named by hand.
 for dep in libc6 libqt6core6 qt6-qpa-plugins; do
   [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] || bad "Depends lacks $dep: $depends"
+done
+# The version checker tells the user about every library files.dat names: the package
+# brings each of them, whether or not a program links it yet.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for lib in $(tr -d '\r' <"$filesdat" | grep -v '^;' | cut -f1); do
+  owner=$(dpkg -S "*/$lib" 2>/dev/null | grep -F "/$multiarch/" | head -n1 | cut -d: -f1)
+  if [ -z "$owner" ]; then
+    bad "no installed package holds $lib, named in files.dat"
+  elif [[ ", $depends," != *", $owner "* && ", $depends," != *", $owner,"* ]]; then
+    bad "Depends lacks $owner, which holds $lib named in files.dat: $depends"
+  fi
 done
 
 dpkg-deb -c "$deb" >"$work/contents.txt"
