@@ -55,7 +55,8 @@ public:
     QString weapListName() const;
     void setWeapListName(const QString &name);
 
-    // The caption rule once the class has a file: "Name version V - [file.qnf]".
+    // The caption rule once the class has a file: "Name version V - [file.qnf]"; the main
+    // caption follows it, as reading and writing the class file set both.
     void updateFileCaption();
     // Applies the activation rules (main caption, class commands), as activation does.
     void applyActivation();
@@ -86,6 +87,9 @@ public:
 
     // Closes without asking the host (the Close command has asked already).
     void closeWithoutAsking();
+
+    // The client area the pages are laid out for (7680 x 6495 twips).
+    QSize sizeHint() const override;
 
 protected:
     bool event(QEvent *e) override;

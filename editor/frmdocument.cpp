@@ -1,0 +1,413 @@
+#include "frmdocument.h"
+
+#include "appinfo.h"
+#include "classfile.h"
+#include "countrule.h"
+#include "docpages.h"
+#include "fields.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+
+QStandardItem *entryItem(const ListEntry &e)
+{
+    auto *item = new QStandardItem(e.text);
+    item->setData(e.code, kCodeRole);
+    return item;
+}
+
+void fill(QStandardItemModel *m, const EntryList &entries)
+{
+    for (const ListEntry &e : entries)
+        m->appendRow(entryItem(e));
+}
+
+// The position a choice box stands at: its selected entry while the edit box shows that
+// entry's text; after typing, the entry whose text was typed exactly; otherwise none.
+int position(const QComboBox *c)
+{
+    const QString shown = c->currentText();
+    const int i = c->currentIndex();
+    if (i >= 0 && c->itemText(i) == shown)
+        return i;
+    if (shown.isEmpty())
+        return -1;
+    return c->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// The page-cycling keys: Ctrl+Tab forward, Ctrl+Shift+Tab back. Alt is not looked at.
+// Returns +1, -1 or 0 for any other key.
+int tabStep(const QKeyEvent *k)
+{
+    const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (k->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
+        return 1;
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+        && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return -1;
+    return 0;
+}
+
+// The window's own icon: a class sheet with its tab strip, in the 16 colours of the
+// classic palette.
+QIcon classIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 13, 12);
+    p.fillRect(2, 1, 4, 3, Qt::darkBlue);
+    p.fillRect(7, 2, 4, 2, Qt::darkGray);
+    p.setPen(Qt::darkBlue);
+    for (int y = 6; y <= 12; y += 3)
+        p.drawLine(3, y, 12, y);
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace
+
+struct frmDocument::Impl {
+    ClassLists lists;
+    DocumentHost *host = nullptr;
+    QStandardItemModel *weapons = nullptr, *items = nullptr, *maxValues = nullptr,
+                       *ranks = nullptr;
+    docpages::Controls controls;
+    QPointer<QMdiSubWindow> frame; // the MDI child window holding this one, if any
+    bool closeAsked = true;        // the close box asks the host
+    bool closed = false;           // the close rules have run
+
+    void showSelectedPage(frmDocument *w);
+    void followFrame(frmDocument *w);
+    bool isActiveChild(const frmDocument *w) const;
+    void applyCaption(frmDocument *w);
+};
+
+frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *parent)
+    : QWidget(parent), d(new Impl)
+{
+    setObjectName(QStringLiteral("frmDocument"));
+    d->lists = lists;
+    d->host = host;
+
+    d->weapons = new QStandardItemModel(this);
+    fill(d->weapons, lists.weapons);
+    d->items = new QStandardItemModel(this);
+    fill(d->items, lists.weapons);
+    fill(d->items, lists.invNumCount);
+    d->maxValues = new QStandardItemModel(this);
+    fill(d->maxValues, lists.invMaxVal);
+    d->ranks = new QStandardItemModel(this);
+    for (int r = 0; r < fields::kForceRanks; ++r)
+        d->ranks->appendRow(entryItem({QString::number(r), r}));
+
+    d->controls = docpages::build(*this, {d->weapons, d->items, d->maxValues, d->ranks});
+    txtParam00->setText(ClassRecord().txtParam00);
+    lblWeap->setText(lists.weapListName);
+    docpages::fitFont(*this);
+    resize(sizeHint());
+
+    // Change tracking: a text field's every change, and typing into a choice box's edit.
+    for (const FieldInfo &fi : fields::all()) {
+        for (int i = 0; i < fi.count; ++i) {
+            const FieldRef ref{fi.field, i};
+            if (fi.kind == FieldKind::Choice) {
+                connect(d->controls.combo(ref)->lineEdit(), &QLineEdit::textEdited, this,
+                        [this] { doc.bMod = true; });
+            } else if (fi.field == Field::txtNum) {
+                connect(txtNum[size_t(i)], &QLineEdit::textChanged, this, [this, i] {
+                    const int p = position(cmbItem[size_t(i)]);
+                    std::optional<qint32> code;
+                    if (p >= 0)
+                        code = cmbItem[size_t(i)]->itemData(p, kCodeRole).toInt();
+                    if (auto forced = countrule::forcedCount(code);
+                        forced && txtNum[size_t(i)]->text() != *forced)
+                        txtNum[size_t(i)]->setText(*forced);
+                    doc.bMod = true;
+                });
+            } else {
+                connect(d->controls.edit(ref), &QLineEdit::textChanged, this,
+                        [this] { doc.bMod = true; });
+            }
+        }
+    }
+
+    connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
+    tbsQN->setCurrentIndex(0);
+    d->showSelectedPage(this);
+    setWindowIcon(classIcon());
+
+    // The window sees the page keys before the field with the focus does, and before any
+    // container (such as a multiple-document area) that uses them for itself.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    doc.bMod = false;
+}
+
+frmDocument::~frmDocument()
+{
+    qApp->removeEventFilter(this);
+    delete d;
+}
+
+void frmDocument::setRecord(const ClassRecord &rec)
+{
+    auto set = [&](FieldRef ref) {
+        if (fields::info(ref.field).kind == FieldKind::Choice) {
+            QComboBox *c = d->controls.combo(ref);
+            const int p = fields::choice(rec, ref);
+            c->setCurrentIndex(p >= 0 && p < c->count() ? p : -1);
+        } else {
+            d->controls.edit(ref)->setText(fields::text(rec, ref));
+        }
+    };
+    // Class file order: an item comes before its count, so the count rule sees the item.
+    for (const ClassFileLine &l : classfile::layout()) {
+        if (l.kind == LineKind::Plain || l.kind == LineKind::NullText || l.kind == LineKind::Choice)
+            set(l.field);
+    }
+    // The one field that the class file does not hold.
+    set({Field::txtParam120});
+}
+
+ClassRecord frmDocument::record() const
+{
+    ClassRecord rec;
+    for (const FieldInfo &fi : fields::all()) {
+        for (int i = 0; i < fi.count; ++i) {
+            const FieldRef ref{fi.field, i};
+            if (fi.kind == FieldKind::Choice)
+                fields::choice(rec, ref) = position(d->controls.combo(ref));
+            else
+                fields::text(rec, ref) = d->controls.edit(ref)->text();
+        }
+    }
+    return rec;
+}
+
+const ClassLists &frmDocument::lists() const
+{
+    return d->lists;
+}
+
+void frmDocument::setWeaponEntry(int position, const ListEntry &entry)
+{
+    if (position < 0 || position >= d->lists.weapons.size())
+        return;
+    d->lists.weapons[position] = entry;
+    for (QStandardItemModel *m : {d->weapons, d->items}) {
+        QStandardItem *item = m->item(position);
+        item->setText(entry.text);
+        item->setData(entry.code, kCodeRole);
+    }
+}
+
+QString frmDocument::weapListName() const
+{
+    return lblWeap->text();
+}
+
+void frmDocument::setWeapListName(const QString &name)
+{
+    lblWeap->setText(name);
+    d->lists.weapListName = name;
+}
+
+void frmDocument::updateFileCaption()
+{
+    setWindowTitle(fileCaption(record(), doc));
+    if (d->host)
+        d->host->setMainCaption(mainCaption(windowTitle()));
+}
+
+void frmDocument::applyActivation()
+{
+    if (!d->host || d->closed)
+        return;
+    d->applyCaption(this);
+    d->host->setClassCommands(true, !doc.strFileTitle.isEmpty());
+}
+
+QSize frmDocument::sizeHint() const
+{
+    return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
+}
+
+int frmDocument::currentTab() const
+{
+    return tbsQN->currentIndex();
+}
+
+void frmDocument::selectTab(int index)
+{
+    if (index >= 0 && index < tbsQN->count())
+        tbsQN->setCurrentIndex(index);
+}
+
+void frmDocument::closeWithoutAsking()
+{
+    d->closeAsked = false;
+    QWidget *outer = d->frame ? static_cast<QWidget *>(d->frame.data()) : this;
+    if (!outer->close())
+        d->closeAsked = true;
+}
+
+// The page of the selected tab comes into view and takes input; every other page lies out
+// of view, disabled, so that neither it nor its fields can take the focus.
+void frmDocument::Impl::showSelectedPage(frmDocument *w)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInside = w->isAncestorOf(focused);
+    const int s = w->tbsQN->currentIndex();
+    const QPoint onView = docpages::twips(docpages::kPageLeft, docpages::kPageTop, 0, 0).topLeft();
+    const QPoint offView = docpages::twips(docpages::kPageOffLeft, docpages::kPageTop, 0, 0).topLeft();
+    // The chosen page first, so that the focus never falls out of the window.
+    QWidget *chosen = w->picQN[size_t(s)];
+    chosen->move(onView);
+    chosen->setEnabled(true);
+    for (QWidget *page : w->picQN) {
+        if (page != chosen) {
+            page->move(offView);
+            page->setEnabled(false);
+        }
+    }
+    // A field of a page put away hands the focus to the first field of the chosen page.
+    if (focusInside && focused != w->tbsQN && !chosen->isAncestorOf(focused)) {
+        for (QWidget *field : controls.focusOrder) {
+            if (chosen->isAncestorOf(field)) {
+                field->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+}
+
+void frmDocument::Impl::followFrame(frmDocument *w)
+{
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *p = w->parentWidget(); p && !sub; p = p->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(p);
+    if (sub == frame)
+        return;
+    if (frame)
+        QObject::disconnect(frame, nullptr, w, nullptr);
+    frame = sub;
+    if (!sub)
+        return;
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, w,
+                     [w](Qt::WindowStates before, Qt::WindowStates now) {
+                         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                             w->applyActivation();
+                     });
+}
+
+bool frmDocument::Impl::isActiveChild(const frmDocument *w) const
+{
+    if (frame)
+        return frame->windowState() & Qt::WindowActive;
+    return w->isActiveWindow();
+}
+
+void frmDocument::Impl::applyCaption(frmDocument *w)
+{
+    if (!host)
+        return;
+    QWidget *outer = frame ? static_cast<QWidget *>(frame.data()) : w;
+    if (outer->isMaximized()) {
+        host->setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
+        return;
+    }
+    QString caption = w->windowTitle();
+    if (caption.isEmpty() && frame)
+        caption = frame->windowTitle();
+    host->setMainCaption(mainCaption(caption));
+}
+
+bool frmDocument::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (eventFilter(this, e))
+            return true;
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        d->followFrame(this);
+        break;
+    case QEvent::WindowActivate:
+        // A window of its own (not inside a multiple-document area) is active itself.
+        if (!d->frame && !d->closed)
+            applyActivation();
+        break;
+    case QEvent::Resize:
+        // Maximizing and restoring change the main caption; a window in the background
+        // that is resized (tiled, cascaded) leaves the active one's caption alone.
+        if (!d->closed && d->isActiveChild(this))
+            d->applyCaption(this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+bool frmDocument::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress && t != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, e);
+    const int step = tabStep(static_cast<QKeyEvent *>(e));
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (step == 0 || !target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(watched, e);
+
+    e->accept();
+    if (t == QEvent::ShortcutOverride) {
+        // The key is ours: it comes as a key press, not as a shortcut. A multiple-document
+        // area watches the whole application for Ctrl+Tab to switch its windows; watching
+        // the application as well, and as the latest, lets this window see the press first.
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    } else if (t == QEvent::KeyPress) {
+        const int n = tbsQN->count();
+        selectTab((currentTab() + step + n) % n);
+    }
+    return true;
+}
+
+void frmDocument::closeEvent(QCloseEvent *e)
+{
+    if (d->closed) {
+        e->accept();
+        return;
+    }
+    if (d->closeAsked && d->host && !d->host->mayClose(this)) {
+        e->ignore();
+        return;
+    }
+    d->closed = true;
+    if (d->host) {
+        d->host->setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
+        d->host->setClassCommands(false, false);
+    }
+    e->accept();
+}
