@@ -51,7 +51,7 @@ for pair in "$@"; do
   has "^lrwxrwxrwx .* \./usr/bin/$launcher -> \.\./lib/quorlan/$program\$" "the launcher bin/$launcher"
 done
 has '^-rw-r--r-- .* \./usr/lib/quorlan/weap\.dat$' "the weapon list"
-has '^-rw-r--r-- .* \./usr/share/applications/io\.github\.quorlan\.Quorlan\.desktop$' "the desktop entry"
+has '^-rw-r--r-- .* \./usr/share/applications/quorlan\.desktop$' "the desktop entry"
 has '^-rw-r--r-- .* \./usr/share/mime/packages/quorlan\.xml$' "the MIME package"
 has '^-rw-r--r-- .* \./usr/share/metainfo/io\.github\.quorlan\.Quorlan\.metainfo\.xml$' "the metainfo"
 has '^-rw-r--r-- .* \./usr/share/icons/hicolor/16x16/apps/quorlan\.png$' "the 16x16 program icon"

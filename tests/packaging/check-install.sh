@@ -46,7 +46,7 @@ done <"$work/data.txt"
 [ -e "$progdir/CMakeLists.txt" ] && bad "data/CMakeLists.txt was installed"
 
 # Desktop integration files.
-for f in share/applications/io.github.quorlan.Quorlan.desktop \
+for f in share/applications/quorlan.desktop \
          share/metainfo/io.github.quorlan.Quorlan.metainfo.xml \
          share/mime/packages/quorlan.xml \
          share/icons/hicolor/scalable/apps/quorlan.svg \
@@ -81,7 +81,7 @@ fi
 
 # The desktop database offers the editor for the class type.
 if update-desktop-database "$usr/share/applications" >"$work/desktop.log" 2>&1; then
-  grep -qx 'application/x-quorlan-class=io.github.quorlan.Quorlan.desktop;' "$usr/share/applications/mimeinfo.cache" \
+  grep -qx 'application/x-quorlan-class=quorlan.desktop;' "$usr/share/applications/mimeinfo.cache" \
     || bad "mimeinfo.cache does not offer the editor for application/x-quorlan-class"
 else
   cat "$work/desktop.log"
