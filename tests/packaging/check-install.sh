@@ -88,6 +88,12 @@ else
   bad "update-desktop-database failed"
 fi
 
+# The AppStream data of the installed tree names the desktop entry that is installed.
+if ! appstreamcli validate-tree --no-net --strict "$root" >"$work/tree.log" 2>&1; then
+  cat "$work/tree.log"
+  bad "appstreamcli validate-tree rejects the installed tree"
+fi
+
 # A program started through its launcher finds the lists in lib/quorlan: quorlan-cli checks
 # a class whose default weapon is the fourth of weap.dat, then fails without the lists.
 if [ -x "$usr/bin/quorlan-cli" ]; then
