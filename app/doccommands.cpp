@@ -5,12 +5,15 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "classfile.h"
+#include "icons.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
 #include "prompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QProxyStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -27,6 +30,33 @@ QString shownName(const Problem &p, const QString &path)
 } // namespace
 
 // ---- the class windows ----
+
+namespace {
+
+// A maximized class window keeps its own title bar. Merged into the menu bar, it would
+// write "frame - [child]" into the main caption, which follows the program's own rules.
+class ChildWindowStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+} // namespace
+
+QStyle *frmMain::childStyle()
+{
+    if (!m_childStyle) {
+        m_childStyle = new ChildWindowStyle(QApplication::style()->name());
+        m_childStyle->setParent(this);
+    }
+    return m_childStyle;
+}
 
 ListLoad frmMain::loadLists(const QString &path, const QString &title)
 {
@@ -66,7 +96,18 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
 
     QMdiSubWindow *sub = m_mdi->addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(doc->windowIcon());
+    sub->setStyle(childStyle());
+    // Maximizing and restoring the active class window change the main caption.
+    QPointer<frmDocument> guard(doc);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, guard, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                const auto size = Qt::WindowMaximized | Qt::WindowMinimized;
+                if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
+                    guard->applyActivation();
+            });
+    sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
+    // The class window's client area at its own size, with the frame around it.
+    sub->adjustSize();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 

@@ -7,6 +7,8 @@
 #include "prompts.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,22 +47,6 @@ void frmMain::setMainCaption(const QString &caption)
 {
     m_caption = caption;
     setWindowTitle(caption);
-}
-
-bool frmMain::event(QEvent *e)
-{
-    // A maximized child in a frame with a menu bar writes "frame - [child]" into the
-    // caption, and its restore writes back what it found. The caption rules are the
-    // program's own: put its caption back.
-    if (e->type() == QEvent::WindowTitleChange && windowTitle() != m_caption) {
-        const bool done = QMainWindow::event(e);
-        QTimer::singleShot(0, this, [this] {
-            if (windowTitle() != m_caption)
-                setWindowTitle(m_caption);
-        });
-        return done;
-    }
-    return QMainWindow::event(e);
 }
 
 void frmMain::setClassCommands(bool on, bool weap)
@@ -154,8 +140,11 @@ void frmMain::load()
     // WIRING: RecentFiles->LoadMRU(mnuFileMRU, mnuFileBar6) goes here.
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
-        const QString title = mdlQN::GetFileTitle(cmd);
-        if (openClassFile(cmd, title))
+        // The whole text is the path; a relative one is taken from the working folder.
+        const QFileInfo given(cmd);
+        const QString path = given.isRelative() ? QDir::toNativeSeparators(given.absoluteFilePath()) : cmd;
+        const QString title = mdlQN::GetFileTitle(path);
+        if (openClassFile(path, title))
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }

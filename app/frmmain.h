@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
+class QStyle;
 class QTimer;
 class QToolBar;
 
@@ -145,7 +146,6 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    bool event(QEvent *e) override;
 
 private:
     void createMenus();
@@ -159,6 +159,7 @@ private:
     void showHelp(int command);
     void tile(Qt::Orientation orientation);
     QMdiSubWindow *subWindowOf(frmDocument *doc) const;
+    QStyle *childStyle();
     ListLoad loadLists(const QString &path, const QString &title);
     void reportListProblems(const QList<Problem> &problems);
     AuthorInfo author() const;
@@ -167,6 +168,7 @@ private:
     Seams m_seams;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QAction *> m_buttons;
+    QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
     QString m_caption;

@@ -186,6 +186,13 @@ void frmMain::createToolBar()
         a->setText(QString());
         a->setToolTip(QString());
     }
+    // Screen readers name every button, the recent-file ones by their place.
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        QWidget *button = tbToolBar->widgetForAction(it.value());
+        const QString tip = it.value()->toolTip();
+        if (button)
+            button->setAccessibleName(tip.isEmpty() ? QStringLiteral("Recent file %1").arg(it.key().mid(3)) : tip);
+    }
 }
 
 void frmMain::rebuildWindowMenu()

@@ -107,12 +107,18 @@ std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFil
     if (!m_window) {
         auto *w = new HelpWindow(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        // The program ends with its main window, whether the help is open or not.
+        w->setAttribute(Qt::WA_QuitOnClose, false);
         QString error;
         if (!w->load(documentFor(helpFile), &error)) {
             delete w;
             return error;
         }
         m_window = w;
+        if (owner) {
+            const QRect frame = owner->window()->geometry();
+            w->move(frame.center() - w->rect().center());
+        }
     }
     m_window->show();
     m_window->raise();

@@ -10,9 +10,10 @@ classfile::ChoiceSizes choiceSizes(const ClassLists &lists)
 }
 
 Result<OpenedClass> openClass(const QString &path, const QString &title,
-                              const QString &programDir, const QLocale &locale)
+                              const QString &programDir, const QLocale &locale,
+                              gamelists::ListCache *cache)
 {
-    ListLoad load = gamelists::loadClassLists(path, title, programDir);
+    ListLoad load = gamelists::loadClassLists(path, title, programDir, cache);
     auto file = mdlOpenQNF::openClassFile(path, title, choiceSizes(load.lists), locale);
     if (!file)
         return file.problem();

@@ -18,8 +18,10 @@ struct OpenedClass {
 
 namespace classdoc {
 
+// `cache`, when given, keeps the lists read for the next class (quorlan-cli's batches).
 Result<OpenedClass> openClass(const QString &path, const QString &title,
-                              const QString &programDir, const QLocale &locale = QLocale());
+                              const QString &programDir, const QLocale &locale = QLocale(),
+                              gamelists::ListCache *cache = nullptr);
 
 classfile::ChoiceSizes choiceSizes(const ClassLists &lists);
 

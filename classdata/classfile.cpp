@@ -1,12 +1,13 @@
 #include "classfile.h"
 
+#include "savefile.h"
+
 #include "ansitext.h"
 #include "appinfo.h"
 #include "datetext.h"
 #include "numtext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -203,18 +204,7 @@ QByteArray classFileBytes(const ClassRecord &rec, const DocState &docIn, const Q
 Status saveClassFile(const QString &path, const ClassRecord &rec, const DocState &doc,
                      const QLocale &locale)
 {
-    const QByteArray bytes = classFileBytes(rec, doc, locale);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Problem{path, 0, f.errorString()};
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return Problem{path, 0, why};
-    }
-    if (!f.commit())
-        return Problem{path, 0, f.errorString()};
-    return success();
+    return savefile::write(path, classFileBytes(rec, doc, locale));
 }
 
 } // namespace mdlSaveQNF

@@ -2,7 +2,10 @@
 
 #include "ansitext.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -15,6 +18,50 @@ QString plainBlanks(QString s)
     s.remove(QChar(0x200F));
     s.remove(QChar(0x200E));
     return s;
+}
+
+struct Formats {
+    QString date, time;
+    QStringList months[2], days[2]; // short and long names, in the locale's own words
+};
+
+Formats computeFormats(const QLocale &locale)
+{
+    static const QRegularExpression year(QStringLiteral("y+"));
+    static const QRegularExpression zone(QStringLiteral("\\s*\\(t+\\)|\\s*\\bt+\\b"));
+    Formats f;
+    f.date = plainBlanks(locale.dateFormat(QLocale::ShortFormat));
+    // A two-digit year would read back in the 1900s: widen it.
+    if (!f.date.contains(QLatin1String("yyyy")))
+        f.date.replace(year, QStringLiteral("yyyy"));
+    f.time = plainBlanks(locale.timeFormat(QLocale::LongFormat));
+    // Drop the time-zone field with the blanks or brackets around it: times are local.
+    f.time.remove(zone);
+    f.time = f.time.trimmed();
+    for (int i = 1; i <= 12; ++i) {
+        f.months[0] << locale.monthName(i, QLocale::ShortFormat);
+        f.months[1] << locale.monthName(i, QLocale::LongFormat);
+    }
+    for (int i = 1; i <= 7; ++i) {
+        f.days[0] << locale.dayName(i, QLocale::ShortFormat);
+        f.days[1] << locale.dayName(i, QLocale::LongFormat);
+    }
+    return f;
+}
+
+// The formats of the locales in use, worked out once each: every class file line of a
+// date asks for them.
+Formats formatsOf(const QLocale &locale)
+{
+    static QMutex mutex;
+    static QHash<QString, Formats> known;
+    const QString key = locale.bcp47Name() + QLatin1Char('|') + locale.dateFormat(QLocale::ShortFormat)
+                        + QLatin1Char('|') + locale.timeFormat(QLocale::LongFormat);
+    QMutexLocker lock(&mutex);
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, computeFormats(locale));
+    return *it;
 }
 
 const QLocale &usLocale()
@@ -37,6 +84,166 @@ QString joined(const QDateTime &dt, const QLocale &locale)
     return d + QLatin1Char(' ') + t;
 }
 
+// A quick reader for formats made only of numbers, blanks, separators and the AM/PM text:
+// the forms almost every locale writes. Qt's own reader looks up month and day names for
+// every text it reads, which makes reading a class file slow; anything this reader does not
+// take goes to Qt's reader after it. Fills the fields the format has; false when the text
+// does not fit the format.
+struct Fields {
+    int year = -1, month = -1, day = -1, hour = -1, minute = 0, second = 0;
+    int ampm = -1; // 0 AM, 1 PM
+};
+
+// The longest of the names that the text continues with, as its 1-based number; 0 for none.
+int nameAt(QStringView text, qsizetype &at, const QStringList &names)
+{
+    int found = 0;
+    qsizetype longest = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &n = names[i];
+        if (n.size() > longest && text.mid(at).startsWith(n, Qt::CaseInsensitive)) {
+            found = i + 1;
+            longest = n.size();
+        }
+    }
+    at += longest;
+    return found;
+}
+
+bool quickRead(QStringView text, QStringView format, const QLocale &locale, const Formats &names, Fields &f,
+               qsizetype &at)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        i += run;
+        auto number = [&](int minDigits, int maxDigits, int &out) {
+            int n = 0, digits = 0;
+            while (digits < maxDigits && at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
+                n = n * 10 + (text[at].unicode() - '0');
+                ++at;
+                ++digits;
+            }
+            out = n;
+            return digits >= minDigits;
+        };
+        const int width = run == 1 ? 1 : 2;
+        switch (c.unicode()) {
+        case 'd':
+            if (run > 4)
+                return false;
+            if (run > 2) {
+                if (nameAt(text, at, names.days[run - 3]) == 0) // the weekday follows from the date
+                    return false;
+            } else if (!number(width, 2, f.day)) {
+                return false;
+            }
+            break;
+        case 'M':
+            if (run > 4)
+                return false;
+            if (run > 2) {
+                f.month = nameAt(text, at, names.months[run - 3]);
+                if (f.month == 0)
+                    return false;
+            } else if (!number(width, 2, f.month)) {
+                return false;
+            }
+            break;
+        case 'y':
+            if (run != 4 || !number(4, 4, f.year))
+                return false;
+            break;
+        case 'h':
+        case 'H':
+            if (run > 2 || !number(width, 2, f.hour))
+                return false;
+            break;
+        case 'm':
+            if (run > 2 || !number(width, 2, f.minute))
+                return false;
+            break;
+        case 's':
+            if (run > 2 || !number(width, 2, f.second))
+                return false;
+            break;
+        case 'A':
+        case 'a':
+        case 'p':
+        case 'P': {
+            const QString am = locale.amText(), pm = locale.pmText();
+            if (!am.isEmpty() && text.mid(at).startsWith(am, Qt::CaseInsensitive)) {
+                f.ampm = 0;
+                at += am.size();
+            } else if (!pm.isEmpty() && text.mid(at).startsWith(pm, Qt::CaseInsensitive)) {
+                f.ampm = 1;
+                at += pm.size();
+            } else {
+                return false;
+            }
+            break;
+        }
+        default:
+            if (c.isLetter() || c == QLatin1Char('\''))
+                return false; // names, eras, quoted text: Qt's reader knows them
+            for (qsizetype k = 0; k < run; ++k, ++at)
+                if (at >= text.size() || text[at] != c)
+                    return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QDate> quickDate(QStringView text, const Formats &formats, const QLocale &locale, qsizetype &at)
+{
+    Fields f;
+    if (!quickRead(text, formats.date, locale, formats, f, at) || f.year < 0 || f.month < 0 || f.day < 0)
+        return std::nullopt;
+    const QDate d(f.year, f.month, f.day);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QTime> quickTime(QStringView text, const Formats &formats, const QLocale &locale, qsizetype &at)
+{
+    Fields f;
+    if (!quickRead(text, formats.time, locale, formats, f, at) || f.hour < 0)
+        return std::nullopt;
+    int hour = f.hour;
+    if (f.ampm >= 0) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (f.ampm == 1 ? 12 : 0);
+    }
+    const QTime t(hour, f.minute, f.second);
+    return t.isValid() ? std::optional<QTime>(t) : std::nullopt;
+}
+
+// The quick reader over a whole text: date and time, the date alone or the time alone.
+// nullopt when it cannot tell; Qt's reader is asked then.
+std::optional<QDateTime> quickParse(QStringView s, const QLocale &locale)
+{
+    const Formats formats = formatsOf(locale);
+    qsizetype at = 0;
+    if (const auto d = quickDate(s, formats, locale, at)) {
+        if (at == s.size())
+            return QDateTime(*d, QTime(0, 0));
+        if (s[at] != QLatin1Char(' '))
+            return std::nullopt;
+        ++at;
+        const auto t = quickTime(s, formats, locale, at);
+        if (t && at == s.size())
+            return QDateTime(*d, *t);
+        return std::nullopt;
+    }
+    at = 0;
+    const auto t = quickTime(s, formats, locale, at);
+    if (t && at == s.size())
+        return QDateTime(datetext::zeroDate(), *t);
+    return std::nullopt;
+}
+
 // True when the text survives the 8-bit file and reads back as the same date-time.
 bool roundTrips(const QString &text, const QDateTime &dt, const QLocale &locale);
 
@@ -47,6 +254,8 @@ std::optional<QDateTime> parseWith(QStringView text, const QLocale &locale)
         return std::nullopt;
     const QString df = datetext::dateFormat(locale);
     const QString tf = datetext::timeFormat(locale);
+    if (const auto quick = quickParse(s, locale))
+        return quick;
     QDateTime dt = locale.toDateTime(s, df + QLatin1Char(' ') + tf);
     if (dt.isValid())
         return dt;
@@ -95,19 +304,12 @@ QDate zeroDate()
 
 QString dateFormat(const QLocale &locale)
 {
-    QString f = plainBlanks(locale.dateFormat(QLocale::ShortFormat));
-    // A two-digit year would read back in the 1900s: widen it.
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    return f;
+    return formatsOf(locale).date;
 }
 
 QString timeFormat(const QLocale &locale)
 {
-    QString f = plainBlanks(locale.timeFormat(QLocale::LongFormat));
-    // Drop the time-zone field with the blanks or brackets around it: times are local.
-    f.remove(QRegularExpression(QStringLiteral("\\s*\\(t+\\)|\\s*\\bt+\\b")));
-    return f.trimmed();
+    return formatsOf(locale).time;
 }
 
 QString format(const QDateTime &dt, const QLocale &locale)

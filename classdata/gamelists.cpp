@@ -1,5 +1,7 @@
 #include "gamelists.h"
 
+#include "savefile.h"
+
 #include "ansitext.h"
 #include "classrecord.h"
 #include "paths.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -177,17 +178,7 @@ Status write(const QString &path, const EntryList &entries)
     QByteArray bytes;
     for (const ListEntry &e : entries)
         bytes += recordLine(e.code, e.text);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Problem{path, 0, f.errorString()};
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return Problem{path, 0, why};
-    }
-    if (!f.commit())
-        return Problem{path, 0, f.errorString()};
-    return success();
+    return savefile::write(path, bytes);
 }
 
 QString perClassListName(const QString &strFileTitle)
@@ -195,8 +186,16 @@ QString perClassListName(const QString &strFileTitle)
     return QStringLiteral("weap_") + mdlQN::baseName(strFileTitle) + QStringLiteral(".dat");
 }
 
+const ListRead &ListCache::read(const QString &path)
+{
+    auto it = m_reads.constFind(path);
+    if (it == m_reads.constEnd())
+        it = m_reads.insert(path, gamelists::read(path));
+    return *it;
+}
+
 ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
-                        const QString &programDir)
+                        const QString &programDir, ListCache *cache)
 {
     ListLoad out;
     const QString progDir = programDir.endsWith(QLatin1Char('/')) || programDir.endsWith(mdlQN::pathSeparator())
@@ -211,6 +210,13 @@ ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
         }
     }
     auto take = [&](const QString &path, EntryList &into) {
+        if (cache) {
+            const ListRead &r = cache->read(path);
+            into = r.entries;
+            if (r.problem)
+                out.problems.append(*r.problem);
+            return;
+        }
         ListRead r = read(path);
         into = std::move(r.entries);
         if (r.problem)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -71,10 +72,20 @@ struct ListLoad {
 
 namespace gamelists {
 
+// The lists read so far, by path, for work over many class files at once (quorlan-cli).
+// The editor never caches: every class window reads its lists afresh.
+class ListCache {
+public:
+    const ListRead &read(const QString &path);
+
+private:
+    QHash<QString, ListRead> m_reads;
+};
+
 // Loads the lists for a class: the weapon list is the class's own list beside its file
 // when that exists, else weap.dat from the program's folder; the inventory lists come
 // from the program's folder. A list that fails keeps the entries read before the problem.
 ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
-                        const QString &programDir);
+                        const QString &programDir, ListCache *cache = nullptr);
 
 } // namespace gamelists

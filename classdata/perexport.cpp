@@ -5,7 +5,6 @@
 #include "datetext.h"
 #include "numtext.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -211,20 +210,11 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 
 } // namespace perexport
 
-Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale)
+Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale,
+                 savefile::Flush flush)
 {
     Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
     if (!bytes)
         return Problem{path, 0, bytes.problem().reason};
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Problem{path, 0, f.errorString()};
-    if (f.write(*bytes) != bytes->size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return Problem{path, 0, why};
-    }
-    if (!f.commit())
-        return Problem{path, 0, f.errorString()};
-    return success();
+    return savefile::write(path, *bytes, flush);
 }

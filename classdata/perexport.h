@@ -4,6 +4,7 @@
 #include "fields.h"
 #include "gamelists.h"
 #include "result.h"
+#include "savefile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -66,4 +67,4 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number);
 // Checks the class and writes its personality file through a temporary file: nothing is
 // written when the class has problems, and a failed write keeps the previous file.
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now,
-                 const QLocale &locale = QLocale());
+                 const QLocale &locale = QLocale(), savefile::Flush flush = savefile::Flush::Now);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "clock.h"
+#include "prompts.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+// Prompts that answer as a test tells them and remember what was asked.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        QString text, title;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    std::deque<Answer> answers;                  // for questions; Ok/Cancel when empty
+    std::deque<std::optional<QString>> files;    // for file dialogs; cancel when empty
+    QList<Message> messages;
+    QList<FileDialog> dialogs;
+
+    Answer message(QWidget *, const QString &text, const QString &title, Icon icon,
+                   Buttons buttons) override
+    {
+        messages << Message{text, title, icon, buttons};
+        if (buttons == Buttons::Ok)
+            return Answer::Ok;
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    std::optional<QString> fileDialog(QWidget *, const FileDialog &spec) override
+    {
+        dialogs << spec;
+        if (files.empty())
+            return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Message &m : messages)
+            out << m.text;
+        return out;
+    }
+};
+
+class FixedClock : public Clock {
+public:
+    QDateTime at{QDate(2024, 3, 9), QTime(14, 5, 31)};
+    QDateTime now() const override { return at; }
+};

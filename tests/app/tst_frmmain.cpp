@@ -1,0 +1,801 @@
+#include "appfakes.h"
+#include "classfile.h"
+#include "frmdocument.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "helpwindow.h"
+#include "perexport.h"
+#include "qtprompts.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+const QString kData = QStringLiteral(QUORLAN_DATA_DIR);
+const QString kCaption = QStringLiteral("Quorlan by Ashwell");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// One run of the program: a main window over scripted prompts, a fixed clock and a
+// settings file of its own.
+struct Run {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    FixedClock clock;
+    std::unique_ptr<IniSettingsStore> store;
+    DocumentHelp help{kData};
+    ModuleValues values;
+    std::unique_ptr<frmMain> w;
+
+    explicit Run(bool withAuthor = true)
+    {
+        store = std::make_unique<IniSettingsStore>(iniPath());
+        if (withAuthor) {
+            values.AuthInfoName = QStringLiteral("Kyle Katarn");
+            values.AuthInfoEmail = QStringLiteral("kyle@example.org");
+        }
+        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
+    }
+    QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
+    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
+
+    frmMain &start(HelpLayer *helpLayer = nullptr, const QString &programDir = kData)
+    {
+        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, programDir};
+        w = std::make_unique<frmMain>(values, seams);
+        w->load();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("the main window did not become active");
+        return *w;
+    }
+
+    // A class file as the program writes it.
+    QString writeClass(const QString &name, const QString &clsName = QStringLiteral("Sniper"))
+    {
+        ClassRecord rec;
+        rec.txtClsName = clsName;
+        rec.txtClsVers = QStringLiteral("1");
+        const AuthorInfo a{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
+        const QString p = path(name);
+        DocState doc = savedState(newClassState(a, clock.at), p, name, a, clock.at);
+        writeAll(p, mdlSaveQNF::classFileBytes(rec, doc));
+        return p;
+    }
+
+    frmDocument *active() const { return w->activeDocument(); }
+    QStringList captions() const
+    {
+        QStringList out;
+        for (frmDocument *d : w->openDocuments())
+            out << d->windowTitle();
+        return out;
+    }
+};
+
+void edit(frmDocument *doc, const QString &text)
+{
+    doc->txtClsName->setText(text);
+}
+
+} // namespace
+
+class tst_frmMain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartWithEmptyStore()
+    {
+        Run run(false);
+        frmMain &w = run.start();
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QCOMPARE(run.prompts.messages[0].text, QStringLiteral("You need to set your info in the Options form"));
+        QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
+        QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
+        // 1000 and 6500 twips.
+        QCOMPARE(w.pos(), QPoint(67, 67));
+        QCOMPARE(w.size(), QSize(433, 433));
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QCOMPARE(run.active()->doc.AppVer, QStringLiteral("0.3.0"));
+        QCOMPARE(run.active()->doc.dtCreated, run.clock.at);
+        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        // The class window opens at the size of its client area.
+        QCOMPARE(run.active()->size(), run.active()->sizeHint());
+        for (QAction *a : w.mnuFileMRU)
+            QVERIFY(!a->isVisible());
+        QVERIFY(!w.mnuFileBar6->isVisible());
+        for (const char *key : {"MRU1", "MRU2", "MRU3", "MRU4"})
+            QVERIFY(!w.toolButton(QString::fromLatin1(key))->isEnabled());
+        QVERIFY(!w.mnuFileSaveAll->isEnabled());
+        QVERIFY(!w.mnuViewRefresh->isVisible());
+        QVERIFY(w.mnuViewToolbar->isChecked() && w.mnuViewStatusBar->isChecked());
+        QCOMPARE(w.statusText(), QStringLiteral("Status"));
+        // The clock panels show the clock's date and time.
+        QVERIFY(w.sbPanels[1]->text().contains(QStringLiteral("2024")));
+        QVERIFY(w.sbPanels[2]->text().contains(QStringLiteral("05")));
+    }
+
+    void noWarningWithNameAndEmail()
+    {
+        Run run; // name and e-mail, no website
+        run.start();
+        QVERIFY(run.prompts.messages.isEmpty());
+    }
+
+    void numberingNeverGoesBack()
+    {
+        Run run;
+        frmMain &w = run.start();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(run.active()->txtClsName, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(run.captions(), (QStringList{"Class 1", "Class 2", "Class 3", "Class 4"}));
+        Q_EMIT w.mnuWindow->aboutToShow();
+        for (int n = 1; n <= 4; ++n) {
+            auto *item = w.findChild<QAction *>(QStringLiteral("mnuWindowList_%1").arg(n));
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("&%1 Class %1").arg(n));
+        }
+        QPointer<frmDocument> third = w.Documents[2];
+        w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(third->parentWidget()));
+        QCOMPARE(run.active(), third.data());
+        w.mnuFileClose_Click(); // unchanged: no question
+        QVERIFY(run.prompts.messages.isEmpty());
+        QTRY_VERIFY(third.isNull());
+        w.mnuFileNew_Click();
+        QCOMPARE(run.captions(), (QStringList{"Class 1", "Class 2", "Class 4", "Class 5"}));
+        QCOMPARE(w.DocTotal, 5);
+        QCOMPARE(w.Documents.size(), 5);
+        QVERIFY(w.Documents[2].isNull());
+        QCOMPARE(w.Documents[4]->Tag, QStringLiteral("5"));
+        // Window > New Window and the toolbar's "New" do what New does.
+        w.mnuWindowNewWindow_Click();
+        w.tbToolBar_ButtonClick(QStringLiteral("New"));
+        w.tbToolBar_ButtonClick(QStringLiteral("new")); // keys match exactly
+        QCOMPARE(w.DocTotal, 7);
+    }
+
+    void classCommandStates()
+    {
+        Run run;
+        frmMain &w = run.start();
+        auto states = [&w] {
+            QList<bool> s;
+            for (QAction *a : {w.mnuFileClose, w.mnuFileSave, w.mnuFileSaveAs, w.mnuExportPer,
+                               w.toolButton("Save"), w.toolButton("Export"), w.toolButton("Close")})
+                s << a->isEnabled();
+            return s;
+        };
+        const QList<bool> on(7, true), off(7, false);
+        QCOMPARE(states(), on);
+        QVERIFY(!w.mnuEditWeap->isEnabled());
+        QVERIFY(!w.toolButton("Weap")->isEnabled());
+
+        run.prompts.files.push_back(run.path("saved.qnf"));
+        w.mnuFileSaveAs_Click();
+        QCOMPARE(states(), on);
+        QVERIFY(w.mnuEditWeap->isEnabled());
+        QVERIFY(w.toolButton("Weap")->isEnabled());
+
+        // A never-saved class activated again switches Weap.dat off.
+        w.mnuFileNew_Click();
+        QVERIFY(!w.mnuEditWeap->isEnabled());
+        w.mdiArea()->activatePreviousSubWindow();
+        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("saved.qnf"));
+        QVERIFY(w.mnuEditWeap->isEnabled());
+
+        w.mnuFileClose_Click();
+        w.mnuFileClose_Click();
+        QTRY_VERIFY(w.openDocuments().isEmpty());
+        QCOMPARE(states(), off);
+        QVERIFY(!w.mnuEditWeap->isEnabled() && !w.toolButton("Weap")->isEnabled());
+        QCOMPARE(w.caption(), kCaption);
+        QCOMPARE(w.windowTitle(), kCaption);
+    }
+
+    void captionRules()
+    {
+        Run run;
+        frmMain &w = run.start();
+        QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Class 1"));
+        w.mnuFileNew_Click();
+        QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Class 2"));
+        QMdiSubWindow *sub = w.mdiArea()->currentSubWindow();
+        sub->showMaximized();
+        QTRY_COMPARE(w.windowTitle(), kCaption);
+        sub->showNormal();
+        QTRY_COMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Class 2"));
+        // A class read from a file is captioned from its name, version and file.
+        const QString p = run.writeClass(QStringLiteral("sniper.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("sniper.qnf")));
+        QCOMPARE(run.active()->windowTitle(), QStringLiteral("Sniper version 1 - [sniper.qnf]"));
+        QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Sniper version 1 - [sniper.qnf]"));
+        QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
+    }
+
+    void closeQuestion()
+    {
+        Run run;
+        frmMain &w = run.start();
+        // A changed, never-saved class is named by its caption; Cancel keeps it as it was.
+        edit(run.active(), QStringLiteral("Scout"));
+        run.prompts.answers.push_back(Prompts::Answer::Cancel);
+        w.mnuFileClose_Click();
+        QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("Save changes to Class 1?")});
+        QCOMPARE(run.prompts.messages[0].buttons, Prompts::Buttons::YesNoCancel);
+        QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QVERIFY(run.active()->doc.bMod);
+
+        // A class just read is already changed; the question names its file; No closes.
+        const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QByteArray before = readAll(p);
+        QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
+        run.prompts.answers.push_back(Prompts::Answer::No);
+        w.mnuFileClose_Click();
+        QCOMPARE(run.prompts.texts().last(), QStringLiteral("Save changes to rebel.qnf?"));
+        QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QCOMPARE(readAll(p), before);
+
+        // Yes on a never-saved class asks for a name; cancelling that still closes it.
+        run.prompts.answers.push_back(Prompts::Answer::Yes);
+        w.mnuFileClose_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Save);
+        QTRY_VERIFY(w.openDocuments().isEmpty());
+    }
+
+    void closeYesSavesThenCloses()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
+        edit(run.active(), QStringLiteral("Rebel Trooper"));
+        run.prompts.answers.push_back(Prompts::Answer::Yes);
+        w.mnuFileClose_Click();
+        QVERIFY(run.prompts.dialogs.isEmpty()); // it has a file: no dialog
+        QVERIFY(readAll(p).contains("\r\nRebel Trooper\r\n"));
+        QTRY_COMPARE(w.openDocuments().size(), 1);
+    }
+
+    void saveOfNeverSavedBecomesSaveAs()
+    {
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("Sniper"));
+        run.active()->txtClsVers->setText(QStringLiteral("2"));
+        w.mnuFileSave_Click(); // cancelled: nothing written, still changed
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        const Prompts::FileDialog d = run.prompts.dialogs[0];
+        QCOMPARE(d.mode, Prompts::FileDialog::Mode::Save);
+        QCOMPARE(d.filter, QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*"));
+        QCOMPARE(d.defaultSuffix, QStringLiteral("qnf"));
+        QCOMPARE(d.initialDir, run.values.DefSaveDir);
+        QVERIFY(d.overwritePrompt);
+        QVERIFY(run.active()->doc.bMod);
+        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+
+        const QString p = run.path("sniper.qnf");
+        run.prompts.files.push_back(p);
+        w.mnuFileSave_Click();
+        frmDocument *doc = run.active();
+        QCOMPARE(doc->doc.strFile, p);
+        QCOMPARE(doc->doc.strFileTitle, QStringLiteral("sniper.qnf"));
+        QVERIFY(!doc->doc.bMod);
+        QCOMPARE(doc->doc.dtMod, run.clock.at);
+        QCOMPARE(doc->doc.LastAuthName, QStringLiteral("Kyle Katarn"));
+        QCOMPARE(doc->windowTitle(), QStringLiteral("Sniper version 2 - [sniper.qnf]"));
+        QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Sniper version 2 - [sniper.qnf]"));
+        QCOMPARE(w.statusText(), QStringLiteral(".qnf file saved"));
+        QCOMPARE(readAll(p), mdlSaveQNF::classFileBytes(doc->record(), doc->doc));
+
+        // Now it has a file: Save writes there without a dialog.
+        edit(doc, QStringLiteral("Sniper Elite"));
+        w.mnuFileSave_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 2);
+        QVERIFY(readAll(p).contains("\r\nSniper Elite\r\n"));
+        QVERIFY(!doc->doc.bMod);
+    }
+
+    void openMalformedFileLeavesNoWindow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("short") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\n") << "after line 5";
+        QTest::newRow("LF only") << QByteArray("0.3\nNull\nA\n") << "line 1";
+        QTest::newRow("bad date") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "line 6";
+    }
+    void openMalformedFileLeavesNoWindow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, where);
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.path("broken.qnf");
+        QVERIFY(writeAll(p, bytes));
+        run.prompts.files.push_back(p);
+        w.mnuFileOpen_Click();
+        QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Open);
+        QCOMPARE(run.prompts.dialogs[0].initialDir, run.values.DefOpenDir);
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY2(run.prompts.messages[0].text.contains(p), qPrintable(run.prompts.messages[0].text));
+        QVERIFY2(run.prompts.messages[0].text.contains(where), qPrintable(run.prompts.messages[0].text));
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QCOMPARE(w.DocTotal, 1);
+        w.mnuFileNew_Click();
+        QCOMPARE(run.active()->windowTitle(), QStringLiteral("Class 2"));
+    }
+
+    void missingListsAreReported()
+    {
+        Run run;
+        QTemporaryDir bare;
+        QVERIFY(writeAll(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
+        frmMain &w = run.start(nullptr, bare.path());
+        QCOMPARE(run.prompts.messages.size(), 1);
+        const QString text = run.prompts.messages[0].text;
+        for (const char *name : {"weap.dat", "invnumcount.dat", "invmaxval.dat"})
+            QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
+        // The class window still opens, with the entries read before the problem.
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->lists().weapons.size(), 1);
+    }
+
+    void openTwiceGivesTwoWindows()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("a.qnf"));
+        run.prompts.files = {p, p};
+        w.mnuFileOpen_Click();
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.openDocuments().size(), 3);
+        QCOMPARE(w.openDocuments()[1]->doc.strFile, p);
+        QCOMPARE(w.openDocuments()[2]->doc.strFile, p);
+        QVERIFY(w.openDocuments()[2]->doc.bMod);
+        QCOMPARE(w.openDocuments()[2]->doc.AuthName, QStringLiteral("Mara"));
+    }
+
+    void failedSaveKeepsFileAndState()
+    {
+        Run run;
+        frmMain &w = run.start();
+        QVERIFY(QDir(run.dir.path()).mkdir(QStringLiteral("classes")));
+        const QString p = run.writeClass(QStringLiteral("classes/rebel.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
+        frmDocument *doc = run.active();
+        edit(doc, QStringLiteral("Changed"));
+        const DocState before = doc->doc;
+        const QString caption = doc->windowTitle();
+        const QString mainCaption = w.windowTitle();
+        const QByteArray oldBytes = readAll(p);
+        w.setStatusText(QStringLiteral("Status"));
+
+        // Save As onto a path that cannot be a file (its folder is a file).
+        run.prompts.files.push_back(p + QStringLiteral("/inside.qnf"));
+        w.mnuFileSaveAs_Click();
+        // Save after the class's folder went away.
+        QVERIFY(QDir(run.dir.path()).rename(QStringLiteral("classes"), QStringLiteral("moved")));
+        w.mnuFileSave_Click();
+
+        QCOMPARE(run.prompts.messages.size(), 2);
+        for (const ScriptedPrompts::Message &m : run.prompts.messages) {
+            QCOMPARE(m.icon, Prompts::Icon::Critical);
+            QVERIFY(m.text.startsWith(QStringLiteral("The class could not be saved to ")));
+        }
+        QCOMPARE(doc->doc, before);
+        QVERIFY(doc->doc.bMod);
+        QCOMPARE(doc->windowTitle(), caption);
+        QCOMPARE(w.windowTitle(), mainCaption);
+        QCOMPARE(w.statusText(), QStringLiteral("Status"));
+        QCOMPARE(readAll(run.dir.filePath(QStringLiteral("moved/rebel.qnf"))), oldBytes);
+
+        // Yes to the Close question and a failing save: the window stays open.
+        run.prompts.answers.push_back(Prompts::Answer::Yes);
+        w.mnuFileClose_Click();
+        QCOMPARE(run.prompts.messages.size(), 4);
+        QCOMPARE(run.active(), doc);
+        QVERIFY(doc->doc.bMod);
+    }
+
+    void readOnlyTargetIsNotTouched()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("locked.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("locked.qnf")));
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadUser);
+        QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray oldBytes = readAll(p);
+        if (QFileInfo(run.dir.path()).isWritable()) { // the superuser writes anyway
+            QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("read-only folders are writable for this user");
+        }
+        w.mnuFileSave_Click();
+        QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QCOMPARE(readAll(p), oldBytes);
+        QVERIFY(run.active()->doc.bMod);
+    }
+
+    void exitAsksForEveryChangedClass()
+    {
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("One"));
+        w.mnuFileNew_Click(); // unchanged: not asked
+        w.mnuFileNew_Click();
+        edit(run.active(), QStringLiteral("Three"));
+
+        run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::Cancel};
+        w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.texts(),
+                 (QStringList{"Save changes to Class 1?", "Save changes to Class 3?"}));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.openDocuments().size(), 3);
+        QVERIFY(!QFile::exists(run.iniPath()) || !QSettings(run.iniPath(), QSettings::IniFormat).contains("Settings/MainLeft"));
+
+        // The close box of a class window asks too.
+        run.prompts.answers = {Prompts::Answer::Cancel};
+        w.mdiArea()->currentSubWindow()->close();
+        QCOMPARE(run.prompts.texts().last(), QStringLiteral("Save changes to Class 3?"));
+        QCOMPARE(w.openDocuments().size(), 3);
+
+        run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::No};
+        w.mnuFileExit_Click();
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY(w.openDocuments().isEmpty());
+    }
+
+    void settingsWrittenAtShutdown()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.move(150, 90);
+        w.resize(500, 420);
+        run.values.DefExtDir = QStringLiteral("/games/mots");
+        w.close();
+        run.store->sync();
+        QSettings ini(run.iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Settings/MainLeft").toString(), QStringLiteral("2250"));
+        QCOMPARE(ini.value("Settings/MainTop").toString(), QStringLiteral("1350"));
+        QCOMPARE(ini.value("Settings/MainWidth").toString(), QStringLiteral("7500"));
+        QCOMPARE(ini.value("Settings/MainHeight").toString(), QStringLiteral("6300"));
+        QCOMPARE(ini.value("AuthInfo/Name").toString(), QStringLiteral("Kyle Katarn"));
+        QCOMPARE(ini.value("AuthInfo/Email").toString(), QStringLiteral("kyle@example.org"));
+        QVERIFY(ini.contains("AuthInfo/Website"));
+        QCOMPARE(ini.value("Defaults/DefExtDir").toString(), QStringLiteral("/games/mots"));
+        QCOMPARE(ini.value("Defaults/DefOpenDir").toString(), run.dir.path());
+
+        // The next start is placed there, not maximized.
+        Run next;
+        next.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        frmMain &w2 = next.start();
+        QCOMPARE(w2.pos(), QPoint(150, 90));
+        QCOMPARE(w2.size(), QSize(500, 420));
+        QVERIFY(!w2.isMaximized() && !w2.isMinimized());
+    }
+
+    void placementNotWrittenWhenMinimized()
+    {
+        Run run;
+        writeAll(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
+        run.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        frmMain &w = run.start();
+        QCOMPARE(w.pos(), QPoint(20, 30));
+        QCOMPARE(w.size(), QSize(600, 467));
+        w.move(400, 400);
+        w.showMinimized();
+        QVERIFY(w.isMinimized());
+        w.close();
+        run.store->sync();
+        QSettings ini(run.iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Settings/MainLeft").toString(), QStringLiteral("300"));
+        QCOMPARE(ini.value("Settings/MainTop").toString(), QStringLiteral("450"));
+        QCOMPARE(ini.value("Settings/MainWidth").toString(), QStringLiteral("9000"));
+        QCOMPARE(ini.value("Settings/MainHeight").toString(), QStringLiteral("7000"));
+        QCOMPARE(ini.value("AuthInfo/Name").toString(), QStringLiteral("Kyle Katarn"));
+    }
+
+    void commandLineClass_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("full path") << false;
+        QTest::newRow("from the working folder") << true;
+    }
+    void commandLineClass()
+    {
+        QFETCH(bool, relative);
+        Run run;
+        const QString full = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(run.dir.path());
+        run.values.CommandLine = relative ? QStringLiteral("rebel.qnf") : full;
+        frmMain &w = run.start();
+        QDir::setCurrent(cwd);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Sniper version 1 - [rebel.qnf]")});
+        QCOMPARE(QFileInfo(run.active()->doc.strFile), QFileInfo(full));
+        QVERIFY(QFileInfo(run.active()->doc.strFile).isAbsolute());
+        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("rebel.qnf"));
+        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
+    }
+
+    void unreadableCommandLineGivesEmptyClass()
+    {
+        Run run;
+        run.values.CommandLine = QStringLiteral("\"") + run.path("missing.qnf") + QStringLiteral("\"");
+        frmMain &w = run.start();
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY(run.prompts.messages[0].text.contains(run.values.CommandLine)); // quotes kept
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QCOMPARE(w.DocTotal, 1);
+    }
+
+    void recentEntryWithMissingFile()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuFileMRU[0]->setText(QStringLiteral("&1 gone.qnf"));
+        w.mnuFileMRU[0]->setData(run.path("gone.qnf"));
+        w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
+        QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
+        QCOMPARE(w.DocTotal, 1);
+        // Once the file is there, the entry opens it under its title.
+        run.writeClass(QStringLiteral("gone.qnf"));
+        w.mnuFileMRU_Click(0);
+        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("gone.qnf"));
+        QCOMPARE(w.DocTotal, 2);
+    }
+
+    void exportWritesThePersonalityFile()
+    {
+        Run run;
+        frmMain &w = run.start();
+        frmDocument *doc = run.active();
+        edit(doc, QStringLiteral("Sniper"));
+        doc->txtParam22->setText(QStringLiteral("1.5"));
+        const bool mod = doc->doc.bMod;
+        const QString p = run.path("sniper.per");
+        run.prompts.files.push_back(p);
+        w.mnuExportPer_Click();
+        const Prompts::FileDialog d = run.prompts.dialogs.value(0);
+        QCOMPARE(d.filter, QStringLiteral("MotS Class files (*.per)|*.per"));
+        QCOMPARE(d.defaultSuffix, QStringLiteral("per"));
+        QCOMPARE(d.initialDir, run.values.DefExtDir);
+        QVERIFY(d.overwritePrompt);
+
+        const QByteArray bytes = readAll(p);
+        const QList<QByteArray> lines = bytes.split('\n');
+        QVERIFY(bytes.startsWith("#"));
+        QVERIFY(bytes.contains("\r\nversion 2\r\n"));
+        QVERIFY(bytes.contains("\r\nparam 00: 1\r\n"));
+        QVERIFY(bytes.contains("\r\nparam 22: 1.50\r\n"));
+        QVERIFY(bytes.endsWith("\r\n\r\n"));
+        QVERIFY(bytes.contains("Kyle Katarn"));
+        // Exactly what the export writes for this class at the clock's moment.
+        const ClassRecord rec = doc->record();
+        const auto want = perexport::personalityFile({rec, doc->doc, doc->lists()}, run.clock.at);
+        QVERIFY(want.ok());
+        QCOMPARE(bytes, *want);
+        QCOMPARE(w.statusText(), QStringLiteral(".per file exported"));
+        QCOMPARE(doc->doc.bMod, mod);
+        QVERIFY(run.prompts.messages.isEmpty());
+    }
+
+    void exportRefusesAClassWithProblems()
+    {
+        Run run;
+        frmMain &w = run.start();
+        run.active()->txtNum[0]->setText(QStringLiteral("5")); // a count without an item
+        const QString p = run.path("bad.per");
+        QVERIFY(writeAll(p, "previous\r\n"));
+        run.prompts.files.push_back(p);
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY(run.prompts.messages[0].text.contains(QStringLiteral("not exported")));
+        QCOMPARE(readAll(p), QByteArray("previous\r\n"));
+        QCOMPARE(w.statusText(), QStringLiteral("Status"));
+
+        // Cancelling the dialog writes nothing and says nothing.
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.messages.size(), 1);
+    }
+
+    void editCommandsActOnTheFocusedField()
+    {
+        Run run;
+        frmMain &w = run.start();
+        QLineEdit *field = run.active()->txtClsName;
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("abcdef"));
+        field->setSelection(0, 3);
+        w.mnuEditCopy_Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QCOMPARE(field->text(), QStringLiteral("abcdef"));
+        field->setSelection(3, 3);
+        w.mnuEditCut_Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("def"));
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        field->setSelection(0, 1);
+        w.mnuEditPaste_Click();
+        QCOMPARE(field->text(), QStringLiteral("defbc"));
+        w.mnuEditUndo_Click();
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        // Nothing with an edit box in focus: nothing happens.
+        w.tbToolBar->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("keep"));
+        w.mnuEditCut_Click();
+        w.mnuEditPaste_Click();
+        w.mnuEditUndo_Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep"));
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+    }
+
+    void helpShowsTheProgramsDocument()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuHelpSearch_Click();
+        HelpWindow *hw = run.help.window();
+        QVERIFY(hw);
+        QVERIFY(hw->isVisible());
+        QVERIFY(run.prompts.messages.isEmpty());
+        QApplication::setActiveWindow(hw);
+        QTRY_VERIFY(hw->searchField()->hasFocus());
+        const QString text = hw->browser()->toPlainText();
+        for (const char *topic : {"Contents", "Export to .per", "Save changes to", "Weap.dat",
+                                  "Options", "Properties", "Tile Vertical", "Version Checker"})
+            QVERIFY2(text.contains(QLatin1String(topic)), topic);
+        w.mnuHelpContents_Click();
+        QCOMPARE(run.help.window(), hw);
+    }
+
+    void missingHelpDocumentIsReported()
+    {
+        Run run;
+        QTemporaryDir empty;
+        DocumentHelp none(empty.path());
+        frmMain &w = run.start(&none);
+        w.mnuHelpContents_Click();
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY(run.prompts.messages[0].text.contains(QStringLiteral("quorlan.html")));
+        QCOMPARE(run.prompts.messages[0].buttons, Prompts::Buttons::Ok);
+        QVERIFY(!none.window());
+    }
+
+    void tileDirections()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuFileNew_Click();
+        w.mnuFileNew_Click();
+        const QRect area = w.mdiArea()->viewport()->rect();
+        auto geometries = [&w] {
+            QList<QRect> out;
+            for (QMdiSubWindow *s : w.mdiArea()->subWindowList())
+                out << s->geometry();
+            return out;
+        };
+        w.mnuWindowTileHorizontal_Click();
+        QList<QRect> g = geometries();
+        QCOMPARE(g.size(), 3);
+        for (const QRect &r : g) {
+            QCOMPARE(r.width(), area.width());
+            QVERIFY(qAbs(r.height() - area.height() / 3) <= 1);
+        }
+        QCOMPARE(g[0].intersected(g[1]).height() + g[1].intersected(g[2]).height(), 0);
+        w.mnuWindowTileVertical_Click();
+        g = geometries();
+        for (const QRect &r : g) {
+            QCOMPARE(r.height(), area.height());
+            QVERIFY(qAbs(r.width() - area.width() / 3) <= 1);
+        }
+        QCOMPARE(g[0].intersected(g[1]).width() + g[1].intersected(g[2]).width(), 0);
+        // Minimized windows are left to Arrange Icons, which puts them along the bottom.
+        w.mdiArea()->subWindowList()[0]->showMinimized();
+        w.mnuWindowArrangeIcons_Click();
+        QCOMPARE(w.mdiArea()->subWindowList()[0]->geometry().bottom(), area.bottom());
+        w.mnuWindowCascade_Click();
+    }
+
+    void viewToggles()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewToolbar_Click();
+        QVERIFY(w.tbToolBar->isHidden());
+        QVERIFY(!w.mnuViewToolbar->isChecked());
+        w.mnuViewToolbar->trigger(); // as a click does
+        QVERIFY(!w.tbToolBar->isHidden());
+        QVERIFY(w.mnuViewToolbar->isChecked());
+        w.mnuViewStatusBar->trigger();
+        QVERIFY(w.sbStatusBar->isHidden());
+        QVERIFY(!w.mnuViewStatusBar->isChecked());
+        w.mnuViewStatusBar_Click();
+        QVERIFY(!w.sbStatusBar->isHidden());
+        QVERIFY(w.mnuViewStatusBar->isChecked());
+    }
+
+    void menusAndToolbarAsLaidOut()
+    {
+        Run run;
+        frmMain &w = run.start();
+        QStringList file;
+        for (QAction *a : w.mnuFile->actions())
+            file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(file, (QStringList{"&New", "&Open", "&Close", "-", "&Save", "Save &As...", "Save A&ll",
+                                    "&Export to .per", "-", "Propert&ies", "-", "", "", "", "", "-", "E&xit"}));
+        QCOMPARE(w.mnuExportPer->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(w.mnuEditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(w.mnuHelpSearch->text(), QStringLiteral("&Search For Help On..."));
+
+        QStringList keys, tips;
+        int images = 0;
+        for (QAction *a : w.tbToolBar->actions()) {
+            keys << (a->isSeparator() ? QStringLiteral("|") : a->data().toString());
+            tips << a->toolTip();
+            if (!a->isSeparator() && !a->icon().pixmap(16).isNull())
+                ++images;
+        }
+        QCOMPARE(keys, (QStringList{"New", "Open", "Save", "Export", "Close", "|", "Cut", "Copy", "Paste", "|",
+                                    "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options"}));
+        QCOMPARE(tips[0], QStringLiteral("New Class"));
+        QCOMPARE(tips[15], QStringLiteral("Class Properties"));
+        QCOMPARE(tips[18], QStringLiteral("Quorlan Options"));
+        QCOMPARE(images, 15);
+        QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
+        QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
+    }
+
+    void splashShowsTheVersion()
+    {
+        frmSplash splash;
+        QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version 0.3"));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.size(), QSize(396, 242)); // 5940 x 3630 twips
+        QCOMPARE(splash.lblVersion->font().pointSize(), 12);
+        QVERIFY(splash.lblVersion->font().bold());
+    }
+
+    void fileDialogFilters()
+    {
+        QCOMPARE(QtPrompts::nameFilters(QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*")),
+                 (QStringList{"Quorlan files (*.qnf)", "All files (*.*)"}));
+        QCOMPARE(QtPrompts::nameFilters(QStringLiteral("Lists|*.dat;*.txt")),
+                 QStringList{QStringLiteral("Lists (*.dat *.txt)")});
+    }
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"
