@@ -8,7 +8,11 @@
 #include "prompts.h"
 #include "shellopen.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,6 +43,10 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
     setClassCommands(false, false);
+    // Drops are watched for the whole program, so that a class file dropped on a text
+    // field opens the class rather than pasting its path.
+    qApp->installEventFilter(this);
+    setAcceptDrops(true);
 }
 
 frmMain::~frmMain()
@@ -194,6 +202,45 @@ void frmMain::unload()
     }
     RecentFiles->SaveMRU(store);
     appsettings::writeModuleValues(store, m_values);
+}
+
+QStringList frmMain::droppedClassFiles(const QMimeData *data)
+{
+    QStringList out;
+    if (!data || !data->hasUrls())
+        return out;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        if (file.suffix().compare(QLatin1String("qnf"), Qt::CaseInsensitive) == 0 && file.isFile())
+            out << QDir::toNativeSeparators(file.absoluteFilePath());
+    }
+    return out;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, e);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this)
+        return QMainWindow::eventFilter(watched, e);
+    auto *drop = static_cast<QDropEvent *>(e);
+    const QStringList files = droppedClassFiles(drop->mimeData());
+    if (files.isEmpty())
+        return QMainWindow::eventFilter(watched, e); // anything else: as the widget does
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (t == QEvent::Drop) {
+        // Each file as File > Open opens it, after the drop has finished.
+        QTimer::singleShot(0, this, [this, files] {
+            for (const QString &path : files)
+                openClassFile(path, mdlQN::GetFileTitle(path));
+        });
+    }
+    return true;
 }
 
 void frmMain::showEvent(QShowEvent *e)

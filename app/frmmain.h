@@ -23,6 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMimeData;
 class QStatusBar;
 class QStyle;
 class QTimer;
@@ -59,6 +60,9 @@ public:
     // Every class window created, window n at position n - 1. A closed window stays in the
     // list as a null pointer and is never touched again.
     QList<QPointer<frmDocument>> Documents;
+
+    // The class files among dropped data: local files named *.qnf, as native paths.
+    static QStringList droppedClassFiles(const QMimeData *data);
 
     // The active class window, or nullptr.
     frmDocument *activeDocument() const;
@@ -151,6 +155,8 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    // Class files dragged from a file manager onto any part of the frame.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void createMenus();

@@ -24,6 +24,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -918,6 +921,43 @@ private Q_SLOTS:
         // A class created afterwards carries the new name.
         w.mnuFileNew_Click();
         QCOMPARE(w.activeDocument()->doc.AuthName, QStringLiteral("Jan Ors"));
+    }
+
+    void droppedClassFilesOpen()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString a = run.writeClass("drop-a.qnf", "Alpha");
+        const QString b = run.writeClass("DROP-B.QNF", "Beta");
+        writeAll(run.path("notes.txt"), "not a class");
+        auto drop = [&](QWidget *target, const QList<QUrl> &urls, const QString &text = QString()) {
+            QMimeData data;
+            if (!urls.isEmpty())
+                data.setUrls(urls);
+            if (!text.isEmpty())
+                data.setText(text);
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+            QTest::qWait(20);
+            return enter.isAccepted();
+        };
+        const int before = w.openDocuments().size();
+        // Onto a text field of the class window: the classes open, nothing is pasted.
+        frmDocument *first = w.activeDocument();
+        QVERIFY(drop(first->txtClsName, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(run.path("notes.txt")),
+                                         QUrl::fromLocalFile(b)}));
+        QCOMPARE(first->txtClsName->text(), QString());
+        QCOMPARE(w.openDocuments().size(), before + 2);
+        QCOMPARE(w.activeDocument()->txtClsName->text(), QStringLiteral("Beta"));
+        QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 DROP-B.QNF"));
+        QCOMPARE(w.mnuFileMRU[1]->text(), QStringLiteral("&2 drop-a.qnf"));
+        // Anything else is left to the widget under it: no window opens.
+        QVERIFY(!drop(w.mdiArea()->viewport(), {QUrl::fromLocalFile(run.path("notes.txt"))}));
+        QVERIFY(!drop(w.mdiArea()->viewport(), {QUrl("https://example.org/x.qnf")}));
+        QCOMPARE(w.openDocuments().size(), before + 2);
     }
 
     void fileDialogFilters()
