@@ -102,7 +102,16 @@ void TestTextRules::readsForeignDateForms()
     QVERIFY(!datetext::parse(u"12:00:00 AM", QLocale(QLocale::English, QLocale::UnitedStates))->isValid());
     QVERIFY(!datetext::parse(u"", de).has_value());
     QVERIFY(!datetext::parse(u"soon", de).has_value());
-    QVERIFY(!datetext::parse(u"13/45/1998", QLocale(QLocale::English, QLocale::UnitedStates)).has_value());
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (const char16_t *bad : {u"13/45/1998", u"2/30/1998", u"12/6/1998 13:05:31 PM",
+                                u"12/6/1998 9:65:31 PM", u"12/6/1998 9:05:31", u"12/6/1998  9:05:31 PM",
+                                u"12/6/1998 9:05:31 PMX", u"1/2"})
+        QVERIFY2(!datetext::parse(bad, us).has_value(), qPrintable(QString::fromUtf16(bad)));
+    // Noon and midnight of the twelve-hour clock; letter case of AM/PM does not matter.
+    QCOMPARE(datetext::parse(u"1/2/2003 12:00:01 PM", us), QDateTime(QDate(2003, 1, 2), QTime(12, 0, 1)));
+    QCOMPARE(datetext::parse(u"1/2/2003 12:00:01 am", us), QDateTime(QDate(2003, 1, 2), QTime(0, 0, 1)));
+    // Month names, as the C locale writes them.
+    QCOMPARE(datetext::parse(u"6 Dec 1998 21:05:31", QLocale::c()), want);
 }
 
 void TestTextRules::twoDecimals_data()
