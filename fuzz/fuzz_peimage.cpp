@@ -1,5 +1,6 @@
 // The version-information reader: PE images and the version tree inside them. Hostile
 // offsets and lengths must never read past the file; the sanitizers watch every access.
+#include "librarysearch.h"
 #include "peimage.h"
 #include "versionblock.h"
 #include "versioninfo.h"
@@ -21,5 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView raw(reinterpret_cast<const char *>(data), qsizetype(size));
     (void)versionblock::queryText(raw, QString::fromLatin1(versioninfo::kFileVersionPath));
     (void)versionblock::queryText(raw, u"\\StringFileInfo\\040904B0\\ProductVersion");
+    // The library-name form: the version a real file name carries.
+    if (size < 512) {
+        const QString name = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
+        if (const auto v = librarysearch::versionInFileName(name)) {
+            if (!name.contains(QStringLiteral(".so.") + *v))
+                __builtin_trap();
+        }
+    }
     return 0;
 }
