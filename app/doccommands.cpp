@@ -240,13 +240,13 @@ bool frmMain::askSaveChanges(frmDocument *doc)
 
 std::optional<QString> frmMain::askSaveAsPath()
 {
-    Prompts::FileDialog spec;
-    spec.mode = Prompts::FileDialog::Mode::Save;
-    spec.filter = kClassFilter;
-    spec.defaultSuffix = QStringLiteral("qnf");
-    spec.initialDir = m_values.DefSaveDir;
-    spec.overwritePrompt = true;
-    std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Save;
+    request.filter = kClassFilter;
+    request.defaultSuffix = QStringLiteral("qnf");
+    request.initialDir = m_values.DefSaveDir;
+    request.overwritePrompt = true;
+    std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return std::nullopt;
     return path;
@@ -271,11 +271,11 @@ void frmMain::mnuWindowNewWindow_Click()
 
 void frmMain::mnuFileOpen_Click()
 {
-    Prompts::FileDialog spec;
-    spec.mode = Prompts::FileDialog::Mode::Open;
-    spec.filter = kClassFilter;
-    spec.initialDir = m_values.DefOpenDir;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Open;
+    request.filter = kClassFilter;
+    request.initialDir = m_values.DefOpenDir;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return;
     openClassFile(*path, mdlQN::GetFileTitle(*path));
@@ -347,13 +347,13 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuExportPer_Click()
 {
-    Prompts::FileDialog spec;
-    spec.mode = Prompts::FileDialog::Mode::Save;
-    spec.filter = kPerFilter;
-    spec.defaultSuffix = QStringLiteral("per");
-    spec.initialDir = m_values.DefExtDir;
-    spec.overwritePrompt = true;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, spec);
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Save;
+    request.filter = kPerFilter;
+    request.defaultSuffix = QStringLiteral("per");
+    request.initialDir = m_values.DefExtDir;
+    request.overwritePrompt = true;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return;
     frmDocument *doc = activeDocument();

@@ -64,24 +64,24 @@ QStringList QtPrompts::nameFilters(const QString &filter)
     return out;
 }
 
-std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &spec)
+std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
 {
     QFileDialog dlg(parent);
-    const bool save = spec.mode == FileDialog::Mode::Save;
+    const bool save = request.mode == FileDialog::Mode::Save;
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setNameFilters(nameFilters(spec.filter));
-    if (!spec.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(spec.defaultSuffix);
-    if (save && !spec.overwritePrompt)
+    dlg.setNameFilters(nameFilters(request.filter));
+    if (!request.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(request.defaultSuffix);
+    if (save && !request.overwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
     // The last name returned is offered again, in its own folder; else the initial folder.
     if (!m_lastFile.isEmpty()) {
         const QFileInfo last(m_lastFile);
         dlg.setDirectory(last.absolutePath());
         dlg.selectFile(last.fileName());
-    } else if (!spec.initialDir.isEmpty()) {
-        dlg.setDirectory(spec.initialDir);
+    } else if (!request.initialDir.isEmpty()) {
+        dlg.setDirectory(request.initialDir);
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;

@@ -8,7 +8,7 @@ class QtPrompts : public Prompts {
 public:
     Answer message(QWidget *parent, const QString &text, const QString &title, Icon icon,
                    Buttons buttons) override;
-    std::optional<QString> fileDialog(QWidget *parent, const FileDialog &spec) override;
+    std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) override;
 
     // "Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*" as a QFileDialog name filter list.
     static QStringList nameFilters(const QString &filter);

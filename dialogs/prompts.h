@@ -32,5 +32,5 @@ public:
 
     // The chosen file's full path, or nullopt when the user cancelled. The dialog offers
     // the name it returned last (open, save as and export share that state).
-    virtual std::optional<QString> fileDialog(QWidget *parent, const FileDialog &spec) = 0;
+    virtual std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) = 0;
 };

@@ -36,9 +36,9 @@ public:
         return a;
     }
 
-    std::optional<QString> fileDialog(QWidget *, const FileDialog &spec) override
+    std::optional<QString> fileDialog(QWidget *, const FileDialog &request) override
     {
-        dialogs << spec;
+        dialogs << request;
         if (files.empty())
             return std::nullopt;
         auto f = files.front();
