@@ -1,6 +1,7 @@
 #include "frmsplash.h"
 
 #include "appinfo.h"
+#include "twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,26 +12,16 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
-namespace {
-
-// Twips to device-independent pixels (15 twips a pixel).
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-} // namespace
-
 frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(px(5940), px(3630));
+    setFixedSize(twips::px(5940), twips::px(3630));
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(px(240), px(1560), px(2205), px(285));
+    twips::place(lblVersion, 240, 1560, 2205, 285);
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(12);
     f.setBold(true);
