@@ -18,12 +18,13 @@ QPixmap maskedOnWhite(const QImage &drawn)
     return pixmap;
 }
 
-QImage disc(int size, QColor fill, QColor light, QColor outline)
+QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1)
 {
-    QImage image(size, size, QImage::Format_RGB32);
+    QImage image(size * scale, size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale, scale);
     const QRectF area(0.5, 0.5, size - 1.0, size - 1.0);
     QRadialGradient shade(area.center() - QPointF(size / 6.0, size / 6.0), size / 1.6);
     shade.setColorAt(0.0, light);
@@ -34,16 +35,36 @@ QImage disc(int size, QColor fill, QColor light, QColor outline)
     return image;
 }
 
+const QColor kRedFill(192, 0, 0), kRedLight(255, 96, 96), kRedOutline(64, 0, 0);
+const QColor kGreenFill(0, 160, 0), kGreenLight(128, 255, 128), kGreenOutline(0, 96, 0);
+// Not pure white: white is the colour that is masked out.
+const QColor kLightOutline(236, 236, 236);
+
 } // namespace
 
 QPixmap redDisc()
 {
-    return maskedOnWhite(disc(kDiscSize, QColor(192, 0, 0), QColor(255, 96, 96), QColor(64, 0, 0)));
+    return maskedOnWhite(disc(kDiscSize, kRedFill, kRedLight, kRedOutline));
 }
 
 QPixmap greenDisc()
 {
-    return maskedOnWhite(disc(kDiscSize, QColor(0, 160, 0), QColor(128, 255, 128), QColor(0, 96, 0)));
+    return maskedOnWhite(disc(kDiscSize, kGreenFill, kGreenLight, kGreenOutline));
+}
+
+QIcon discIcon(bool satisfied, const QColor &background)
+{
+    const bool dark = background.toHsl().lightnessF() < 0.5;
+    const QColor fill = satisfied ? kGreenFill : kRedFill;
+    const QColor light = satisfied ? kGreenLight : kRedLight;
+    const QColor outline = dark ? kLightOutline : (satisfied ? kGreenOutline : kRedOutline);
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, scale));
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QIcon programIcon()

@@ -32,9 +32,11 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fillList();
+    void paintDiscs(); // the row discs, drawn for the list's current background
 
     Setup m_setup;
     QTreeWidget *m_list = nullptr;
