@@ -18,7 +18,7 @@ QPixmap maskedOnWhite(const QImage &drawn)
     return pixmap;
 }
 
-QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1)
+QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1, QColor ring = QColor())
 {
     QImage image(size * scale, size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -30,6 +30,15 @@ QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1)
     shade.setColorAt(0.0, light);
     shade.setColorAt(1.0, fill);
     painter.setBrush(shade);
+    if (ring.isValid()) {
+        painter.setPen(QPen(ring, 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setBrush(shade);
+        painter.setPen(QPen(outline, 1.0));
+        painter.drawEllipse(area.adjusted(1.5, 1.5, -1.5, -1.5));
+        return image;
+    }
     painter.setPen(QPen(outline, 1.0));
     painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
     return image;
@@ -38,7 +47,7 @@ QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1)
 const QColor kRedFill(192, 0, 0), kRedLight(255, 96, 96), kRedOutline(64, 0, 0);
 const QColor kGreenFill(0, 160, 0), kGreenLight(128, 255, 128), kGreenOutline(0, 96, 0);
 // Not pure white: white is the colour that is masked out.
-const QColor kLightOutline(236, 236, 236);
+const QColor kRing(224, 224, 224);
 
 } // namespace
 
@@ -52,15 +61,14 @@ QPixmap greenDisc()
     return maskedOnWhite(disc(kDiscSize, kGreenFill, kGreenLight, kGreenOutline));
 }
 
-QIcon discIcon(bool satisfied, const QColor &background)
+QIcon discIcon(bool satisfied)
 {
-    const bool dark = background.toHsl().lightnessF() < 0.5;
     const QColor fill = satisfied ? kGreenFill : kRedFill;
     const QColor light = satisfied ? kGreenLight : kRedLight;
-    const QColor outline = dark ? kLightOutline : (satisfied ? kGreenOutline : kRedOutline);
+    const QColor outline = satisfied ? kGreenOutline : kRedOutline;
     QIcon icon;
     for (int scale : {1, 2}) {
-        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, scale));
+        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, scale, kRing));
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }

@@ -8,7 +8,6 @@
 #include "versioncompare.h"
 
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
@@ -112,21 +111,12 @@ void VersionDialog::fillList()
 
 void VersionDialog::paintDiscs()
 {
-    const QColor background = m_list->palette().color(QPalette::Base);
-    const QIcon images[] = {discs::discIcon(false, background), discs::discIcon(true, background)};
+    const QIcon images[] = {discs::discIcon(false), discs::discIcon(true)};
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = m_list->topLevelItem(row);
         const bool satisfied = item->data(FileNameColumn, Qt::UserRole).toBool();
         item->setIcon(FileNameColumn, images[satisfied ? SatisfiedImage : NotSatisfiedImage]);
     }
-}
-
-void VersionDialog::changeEvent(QEvent *event)
-{
-    // A switch between a light and a dark desktop palette redraws the discs' outlines.
-    if (event->type() == QEvent::PaletteChange && m_list)
-        paintDiscs();
-    QDialog::changeEvent(event);
 }
 
 void VersionDialog::cmdFractal_Click()

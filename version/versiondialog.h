@@ -32,11 +32,10 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void fillList();
-    void paintDiscs(); // the row discs, drawn for the list's current background
+    void paintDiscs(); // the row discs
 
     Setup m_setup;
     QTreeWidget *m_list = nullptr;
