@@ -1,6 +1,9 @@
 #include "helpwindow.h"
 
+#include "linklabel.h"
+
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -31,6 +34,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setAccessibleName(QStringLiteral("Help text"));
     m_browser->setOpenExternalLinks(false);
+    followPalette();
+    m_browser->installEventFilter(this);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(contents);
@@ -47,6 +52,31 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(next, &QPushButton::clicked, this, &HelpWindow::findNext);
     connect(m_search, &QLineEdit::returnPressed, this, &HelpWindow::findNext);
     resize(720, 560);
+}
+
+// The document's links take the palette's link colour; where that does not read on the
+// page's background (a dark page with the classic blue), a lighter blue is used.
+void HelpWindow::followPalette()
+{
+    QPalette pal = m_browser->palette();
+    const QColor page = pal.color(QPalette::Base);
+    bool changed = false;
+    for (auto role : {QPalette::Link, QPalette::LinkVisited}) {
+        if (contrastRatio(pal.color(role), page) >= 4.5)
+            continue;
+        pal.setColor(role, linkColour(page));
+        changed = true;
+    }
+    if (changed)
+        m_browser->setPalette(pal);
+}
+
+// The page's own palette change: the window hears of a new palette before its page does.
+bool HelpWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_browser && e->type() == QEvent::PaletteChange)
+        followPalette();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool HelpWindow::load(const QString &htmlFile, QString *error)

@@ -2,6 +2,7 @@
 // and button the program shows is named in it; its links lead somewhere; its search finds.
 
 #include "allwindows.h"
+#include "linklabel.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -193,6 +194,31 @@ private Q_SLOTS:
         for (const QLabel *l : w.findChildren<QLabel *>())
             told = told || l->text() == QLatin1String("Not found");
         QVERIFY(told);
+    }
+
+    void linksReadOnLightAndDarkPages()
+    {
+        HelpWindow w;
+        QVERIFY(w.load(helpPath(), nullptr));
+        w.show();
+        const auto readable = [&] {
+            const QPalette pal = w.browser()->palette();
+            return contrastRatio(pal.color(QPalette::Link), pal.color(QPalette::Base)) >= 4.5;
+        };
+        QVERIFY(readable());
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Base, QColor(30, 30, 32));
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, QColor(0, 0, 255)); // a theme that kept the classic blue
+        QApplication::setPalette(dark);
+        QCoreApplication::processEvents();
+        const bool onDark = readable();
+        QApplication::setPalette(saved);
+        QCoreApplication::processEvents();
+        QVERIFY(onDark);
+        QVERIFY(readable());
     }
 };
 
