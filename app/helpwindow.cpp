@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -55,20 +56,24 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 }
 
 // The document's links take the palette's link colour; where that does not read on the
-// page's background (a dark page with the classic blue), a lighter blue is used.
+// page's background (a dark page with the classic blue), a lighter blue is used. The colour
+// is fixed when the document is read, so a new colour reads the document again.
 void HelpWindow::followPalette()
 {
-    QPalette pal = m_browser->palette();
+    const QPalette pal = m_browser->palette();
     const QColor page = pal.color(QPalette::Base);
-    bool changed = false;
-    for (auto role : {QPalette::Link, QPalette::LinkVisited}) {
-        if (contrastRatio(pal.color(role), page) >= 4.5)
-            continue;
-        pal.setColor(role, linkColour(page));
-        changed = true;
-    }
-    if (changed)
-        m_browser->setPalette(pal);
+    QColor link = pal.color(QPalette::Link);
+    if (contrastRatio(link, page) < 4.5)
+        link = linkColour(page);
+    const QString sheet = QStringLiteral("a { color: %1; }").arg(link.name());
+    if (m_browser->document()->defaultStyleSheet() == sheet)
+        return;
+    m_browser->document()->setDefaultStyleSheet(sheet);
+    if (m_browser->source().isEmpty())
+        return;
+    const int at = m_browser->verticalScrollBar()->value();
+    m_browser->reload();
+    m_browser->verticalScrollBar()->setValue(at);
 }
 
 // The page's own palette change: the window hears of a new palette before its page does.

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
@@ -201,9 +202,20 @@ private Q_SLOTS:
         HelpWindow w;
         QVERIFY(w.load(helpPath(), nullptr));
         w.show();
+        // The colour the links are drawn in, against the page's background.
         const auto readable = [&] {
-            const QPalette pal = w.browser()->palette();
-            return contrastRatio(pal.color(QPalette::Link), pal.color(QPalette::Base)) >= 4.5;
+            const QColor page = w.browser()->palette().color(QPalette::Base);
+            int links = 0;
+            for (QTextBlock b = w.browser()->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat f = it.fragment().charFormat();
+                    if (!f.isAnchor() || f.anchorHref().isEmpty())
+                        continue;
+                    ++links;
+                    if (contrastRatio(f.foreground().color(), page) < 4.5)
+                        return false;
+                }
+            return links > 20;
         };
         QVERIFY(readable());
         const QPalette saved = QApplication::palette();
