@@ -18,7 +18,7 @@ QPixmap maskedOnWhite(const QImage &drawn)
     return pixmap;
 }
 
-QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1, QColor ring = QColor())
+QImage disc(int size, QColor fill, QColor light, QColor outline, QColor ring, int scale)
 {
     QImage image(size * scale, size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -29,18 +29,12 @@ QImage disc(int size, QColor fill, QColor light, QColor outline, int scale = 1, 
     QRadialGradient shade(area.center() - QPointF(size / 6.0, size / 6.0), size / 1.6);
     shade.setColorAt(0.0, light);
     shade.setColorAt(1.0, fill);
-    painter.setBrush(shade);
-    if (ring.isValid()) {
-        painter.setPen(QPen(ring, 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.setBrush(shade);
-        painter.setPen(QPen(outline, 1.0));
-        painter.drawEllipse(area.adjusted(1.5, 1.5, -1.5, -1.5));
-        return image;
-    }
-    painter.setPen(QPen(outline, 1.0));
+    painter.setPen(QPen(ring, 1.0));
+    painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setBrush(shade);
+    painter.setPen(QPen(outline, 1.0));
+    painter.drawEllipse(area.adjusted(1.5, 1.5, -1.5, -1.5));
     return image;
 }
 
@@ -51,16 +45,6 @@ const QColor kRing(224, 224, 224);
 
 } // namespace
 
-QPixmap redDisc()
-{
-    return maskedOnWhite(disc(kDiscSize, kRedFill, kRedLight, kRedOutline));
-}
-
-QPixmap greenDisc()
-{
-    return maskedOnWhite(disc(kDiscSize, kGreenFill, kGreenLight, kGreenOutline));
-}
-
 QIcon discIcon(bool satisfied)
 {
     const QColor fill = satisfied ? kGreenFill : kRedFill;
@@ -68,7 +52,7 @@ QIcon discIcon(bool satisfied)
     const QColor outline = satisfied ? kGreenOutline : kRedOutline;
     QIcon icon;
     for (int scale : {1, 2}) {
-        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, scale, kRing));
+        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, kRing, scale));
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
