@@ -190,8 +190,10 @@ void frmMain::createToolBar()
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         QWidget *button = tbToolBar->widgetForAction(it.value());
         const QString tip = it.value()->toolTip();
-        if (button)
-            button->setAccessibleName(tip.isEmpty() ? QStringLiteral("Recent file %1").arg(it.key().mid(3)) : tip);
+        if (!button)
+            continue;
+        button->setObjectName(it.value()->objectName());
+        button->setAccessibleName(tip.isEmpty() ? QStringLiteral("Recent file %1").arg(it.key().mid(3)) : tip);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "helpwindow.h"
 
+#include "linklabel.h"
+
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -25,10 +29,14 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_search->setClearButtonEnabled(true);
     label->setBuddy(m_search);
     auto *next = new QPushButton(QStringLiteral("Find &Next"), this);
+    next->setObjectName(QStringLiteral("cmdHelpFindNext"));
     m_found = new QLabel(this);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Help text"));
     m_browser->setOpenExternalLinks(false);
+    followPalette();
+    m_browser->installEventFilter(this);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(contents);
@@ -45,6 +53,35 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(next, &QPushButton::clicked, this, &HelpWindow::findNext);
     connect(m_search, &QLineEdit::returnPressed, this, &HelpWindow::findNext);
     resize(720, 560);
+}
+
+// The document's links take the palette's link colour; where that does not read on the
+// page's background (a dark page with the classic blue), a lighter blue is used. The colour
+// is fixed when the document is read, so a new colour reads the document again.
+void HelpWindow::followPalette()
+{
+    const QPalette pal = m_browser->palette();
+    const QColor page = pal.color(QPalette::Base);
+    QColor link = pal.color(QPalette::Link);
+    if (contrastRatio(link, page) < 4.5)
+        link = linkColour(page);
+    const QString sheet = QStringLiteral("a { color: %1; }").arg(link.name());
+    if (m_browser->document()->defaultStyleSheet() == sheet)
+        return;
+    m_browser->document()->setDefaultStyleSheet(sheet);
+    if (m_browser->source().isEmpty())
+        return;
+    const int at = m_browser->verticalScrollBar()->value();
+    m_browser->reload();
+    m_browser->verticalScrollBar()->setValue(at);
+}
+
+// The page's own palette change: the window hears of a new palette before its page does.
+bool HelpWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_browser && e->type() == QEvent::PaletteChange)
+        followPalette();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool HelpWindow::load(const QString &htmlFile, QString *error)

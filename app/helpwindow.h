@@ -33,10 +33,15 @@ public:
     QTextBrowser *browser() const { return m_browser; }
     QLineEdit *searchField() const { return m_search; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private Q_SLOTS:
     void findNext();
 
 private:
+    void followPalette();
+
     QTextBrowser *m_browser = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_found = nullptr;

@@ -93,7 +93,7 @@ QPixmap aboutPicture(qreal dpr)
     paintName(p, QRectF(0, 14, kWidth * 0.66, 60), 22);
     QLinearGradient panel(0, 104, 0, kHeight);
     panel.setColorAt(0.0, QColor(236, 234, 244));
-    panel.setColorAt(1.0, QColor(214, 212, 226));
+    panel.setColorAt(1.0, kAboutPanel);
     p.fillRect(QRectF(0, 104, kWidth, kHeight - 104), panel);
     p.fillRect(QRectF(0, 104, kWidth, 2), QColor(160, 120, 200));
     return pm;

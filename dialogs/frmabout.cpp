@@ -19,6 +19,11 @@ QLabel *textLabel(QWidget *parent, const QString &name, const QString &text, int
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The texts lie on the light panel of the picture whatever the desktop's palette is,
+    // so they keep dark ink in a dark desktop too.
+    QPalette ink = label->palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(ink);
     twips::place(label, l, t, w, h);
     return label;
 }
@@ -60,6 +65,8 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
     lblWebsite->setText(QLatin1String(appinfo::kAuthorWebsite));
     twips::place(lblWebsite, 120, 3360, 2175, 255);
+    for (LinkLabel *link : {lblEmail, lblWebsite})
+        link->setBackdrop(artwork::kAboutPanel);
 
     connect(lblEmail, &LinkLabel::clicked, this,
             [this] { SendMail(this, lblEmail->text(), QString(), m_shell, m_prompts); });

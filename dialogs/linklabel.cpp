@@ -1,10 +1,14 @@
 #include "linklabel.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,7 +71,40 @@ QPixmap arrowPicture()
     return pm;
 }
 
+double relativeLuminance(const QColor &c)
+{
+    auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
 } // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    double la = relativeLuminance(a);
+    double lb = relativeLuminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+QColor linkColour(const QColor &background)
+{
+    const QColor classic(0, 0, 255);
+    if (contrastRatio(classic, background) >= 4.5)
+        return classic;
+    // Mix the blue towards white, keeping its hue, until it reads on the background.
+    for (int step = 1; step <= 20; ++step) {
+        const int mix = step * 255 / 20;
+        const QColor lighter(mix, mix, 255);
+        if (contrastRatio(lighter, background) >= 4.5)
+            return lighter;
+    }
+    return QColor(Qt::white);
+}
 
 QCursor linkCursor(LinkKind kind)
 {
@@ -78,11 +115,33 @@ QCursor linkCursor(LinkKind kind)
 
 LinkLabel::LinkLabel(LinkKind kind, QWidget *parent) : QLabel(parent), m_kind(kind)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(pal);
+    followPalette();
     setCursor(linkCursor(kind));
     setFocusPolicy(Qt::TabFocus);
+}
+
+void LinkLabel::followPalette()
+{
+    const QColor wanted = linkColour(m_backdrop.value_or(palette().color(QPalette::Window)));
+    if (palette().color(QPalette::WindowText) == wanted)
+        return;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, wanted);
+    setPalette(pal);
+}
+
+void LinkLabel::setBackdrop(const QColor &colour)
+{
+    m_backdrop = colour;
+    followPalette();
+}
+
+void LinkLabel::changeEvent(QEvent *e)
+{
+    // A new desktop palette (dark or light) reaches the label as a palette change.
+    if (e->type() == QEvent::PaletteChange)
+        followPalette();
+    QLabel::changeEvent(e);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *e)

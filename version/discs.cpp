@@ -18,32 +18,45 @@ QPixmap maskedOnWhite(const QImage &drawn)
     return pixmap;
 }
 
-QImage disc(int size, QColor fill, QColor light, QColor outline)
+QImage disc(int size, QColor fill, QColor light, QColor outline, QColor ring, int scale)
 {
-    QImage image(size, size, QImage::Format_RGB32);
+    QImage image(size * scale, size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale, scale);
     const QRectF area(0.5, 0.5, size - 1.0, size - 1.0);
     QRadialGradient shade(area.center() - QPointF(size / 6.0, size / 6.0), size / 1.6);
     shade.setColorAt(0.0, light);
     shade.setColorAt(1.0, fill);
+    painter.setPen(QPen(ring, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.setBrush(shade);
     painter.setPen(QPen(outline, 1.0));
-    painter.drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawEllipse(area.adjusted(1.5, 1.5, -1.5, -1.5));
     return image;
 }
 
+const QColor kRedFill(192, 0, 0), kRedLight(255, 96, 96), kRedOutline(64, 0, 0);
+const QColor kGreenFill(0, 160, 0), kGreenLight(128, 255, 128), kGreenOutline(0, 96, 0);
+// Not pure white: white is the colour that is masked out.
+const QColor kRing(224, 224, 224);
+
 } // namespace
 
-QPixmap redDisc()
+QIcon discIcon(bool satisfied)
 {
-    return maskedOnWhite(disc(kDiscSize, QColor(192, 0, 0), QColor(255, 96, 96), QColor(64, 0, 0)));
-}
-
-QPixmap greenDisc()
-{
-    return maskedOnWhite(disc(kDiscSize, QColor(0, 160, 0), QColor(128, 255, 128), QColor(0, 96, 0)));
+    const QColor fill = satisfied ? kGreenFill : kRedFill;
+    const QColor light = satisfied ? kGreenLight : kRedLight;
+    const QColor outline = satisfied ? kGreenOutline : kRedOutline;
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap = maskedOnWhite(disc(kDiscSize, fill, light, outline, kRing, scale));
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QIcon programIcon()

@@ -98,16 +98,25 @@ void VersionDialog::fillList()
     if (!reading.error.isEmpty() && m_setup.showMessage)
         m_setup.showMessage(this, QMessageBox::Warning, reading.error);
 
-    const QIcon images[] = {QIcon(discs::redDisc()), QIcon(discs::greenDisc())};
     for (VersionEntry &entry : reading.entries) {
         const FoundVersion found = ReadFoundVersion(entry.name, m_setup.programFolder);
         entry.found = found.found;
         const bool satisfied = found.hasVersion && VersionSatisfied(entry.needed, entry.found);
         auto *item = new QTreeWidgetItem(m_list, {entry.name, entry.found, entry.needed});
-        item->setIcon(FileNameColumn, images[satisfied ? SatisfiedImage : NotSatisfiedImage]);
         item->setData(FileNameColumn, Qt::UserRole, satisfied);
     }
     reading.entries.clear();
+    paintDiscs();
+}
+
+void VersionDialog::paintDiscs()
+{
+    const QIcon images[] = {discs::discIcon(false), discs::discIcon(true)};
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        const bool satisfied = item->data(FileNameColumn, Qt::UserRole).toBool();
+        item->setIcon(FileNameColumn, images[satisfied ? SatisfiedImage : NotSatisfiedImage]);
+    }
 }
 
 void VersionDialog::cmdFractal_Click()

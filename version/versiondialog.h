@@ -35,6 +35,7 @@ protected:
 
 private:
     void fillList();
+    void paintDiscs(); // the row discs
 
     Setup m_setup;
     QTreeWidget *m_list = nullptr;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void propertiesOfASavedClass();
     void propertiesLinksOpenOnlyWebAndMail();
     void aboutBoxClicks();
+    void linksReadOnLightAndDarkPalettes();
 
     void optionsLoadAndApply();
     void optionsCancelKeepsApplied();
@@ -406,6 +407,71 @@ void TestDialogs::weaponListRefusals()
     QCOMPARE(lost.result(), int(QDialog::Rejected));
     QCOMPARE(m_prompts.asked.size(), 3);
     QVERIFY(m_prompts.asked[2].text.startsWith("The weapon list " + m_classDir.path() + "/no/such/folder/weap_sniper.dat could not be saved"));
+}
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    return p;
+}
+
+// Restores the application palette whatever the test's outcome.
+struct PaletteScope {
+    QPalette saved = QApplication::palette();
+    explicit PaletteScope(const QPalette &p) { QApplication::setPalette(p); }
+    ~PaletteScope() { QApplication::setPalette(saved); }
+};
+
+} // namespace
+
+void TestDialogs::linksReadOnLightAndDarkPalettes()
+{
+    // The measure itself: black on white is the maximum, a colour on itself the minimum.
+    QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 100), 2100);
+    QCOMPARE(contrastRatio(QColor(0, 0, 255), QColor(0, 0, 255)), 1.0);
+    // Pure blue where it reads, something lighter where it does not.
+    QCOMPARE(linkColour(Qt::white), QColor(0, 0, 255));
+    QCOMPARE(linkColour(QColor(240, 240, 240)), QColor(0, 0, 255));
+    for (const QColor &dark : {QColor(45, 45, 48), QColor(0, 0, 0), QColor(30, 30, 90)}) {
+        const QColor c = linkColour(dark);
+        QVERIFY2(contrastRatio(c, dark) >= 4.5, qPrintable(dark.name()));
+        QVERIFY(c.blue() >= c.red() && c.blue() >= c.green()); // still a blue
+    }
+
+    frmProp prop(m_shell, m_prompts);
+    prop.show();
+    QCOMPARE(prop.lblAuthEmail->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    frmAbout about(m_shell, m_prompts);
+    about.show();
+    {
+        PaletteScope dark(darkPalette());
+        QCoreApplication::processEvents();
+        // The desktop turning dark reaches labels already on screen.
+        for (const LinkLabel *link : {prop.lblAuthEmail, prop.lblLastAuthWebsite}) {
+            const QPalette pal = link->palette();
+            QVERIFY(contrastRatio(pal.color(QPalette::WindowText), pal.color(QPalette::Window)) >= 4.5);
+            QVERIFY(pal.color(QPalette::WindowText) != QColor(0, 0, 255));
+        }
+        // The about box's texts stand on its light picture, not on the window's colour.
+        frmAbout darkAbout(m_shell, m_prompts);
+        darkAbout.show();
+        for (const frmAbout *box : {&about, &darkAbout}) {
+            const auto *email = box->findChild<LinkLabel *>(QStringLiteral("lblEmail"));
+            QVERIFY(email);
+            QCOMPARE(email->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+            const auto *version = box->findChild<QLabel *>(QStringLiteral("lblVersion"));
+            QCOMPARE(version->palette().color(QPalette::WindowText), QColor(Qt::black));
+        }
+    }
+    QCoreApplication::processEvents();
+    // And back to light.
+    QCOMPARE(prop.lblAuthEmail->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -2,6 +2,7 @@
 #include "fractal.h"
 #include "versiondialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void missingFilesDat();
     void doneEndsTheDialog();
     void fractalButton();
+    void discsAreRingedAndSharp();
 };
 
 void tst_VersionDialog::dialogUnits()
@@ -206,6 +208,51 @@ void tst_VersionDialog::fractalButton()
     for (const QPoint at : {QPoint(0, 0), QPoint(w / 2, h / 2), QPoint(w / 3, h / 4), QPoint(w - 1, 0)}) {
         const int g = fractal::grey(reference.at(at.x(), at.y()));
         QCOMPARE(shownPicture.pixelColor(at * shownPicture.devicePixelRatio()), QColor(g, g, g));
+    }
+}
+
+namespace {
+
+// The drawn pixels of the disc's middle row, from its left edge inwards.
+QList<QColor> fromTheLeft(const QImage &disc)
+{
+    QList<QColor> out;
+    const int y = disc.height() / 2;
+    for (int x = 0; x < disc.width() / 2; ++x)
+        if (disc.pixelColor(x, y).alpha() == 255)
+            out << disc.pixelColor(x, y);
+    return out;
+}
+
+} // namespace
+
+void tst_VersionDialog::discsAreRingedAndSharp()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "nowhere.dll\t1.0\r\n"));
+    VersionDialog dialog({dir.path(), Recorder().seam()});
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list && list->topLevelItemCount() == 1);
+    const QIcon icon = list->topLevelItem(0)->icon(VersionDialog::FileNameColumn);
+
+    for (qreal dpr : {1.0, 2.0}) {
+        const QImage disc = icon.pixmap(QSize(14, 14), dpr).toImage();
+        // Drawn for the screen's density, not scaled up from the small picture.
+        QCOMPARE(disc.size(), QSize(14, 14) * dpr);
+        QCOMPARE(disc.devicePixelRatio(), dpr);
+        QCOMPARE(disc.pixelColor(0, 0).alpha(), 0);
+        const QList<QColor> row = fromTheLeft(disc);
+        QVERIFY(row.size() > 3);
+        // A light ring that shows on a dark list, then the dark outline that shows on a
+        // white one, then the red inside.
+        const QColor darkList(30, 30, 32);
+        QVERIFY2(row.first().lightnessF() > 0.8, qPrintable(row.first().name()));
+        QVERIFY(qAbs(row.first().lightnessF() - darkList.lightnessF()) > 0.6);
+        const int outline = int(dpr); // the ring is one point wide
+        QVERIFY2(row.at(outline).lightnessF() < 0.4, qPrintable(row.at(outline).name()));
+        const QColor centre = disc.pixelColor(disc.width() / 2, disc.height() / 2);
+        QVERIFY(centre.red() > 2 * centre.green());
     }
 }
 

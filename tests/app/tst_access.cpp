@@ -1,0 +1,204 @@
+// Every window from the keyboard and through a screen reader: each input control has its
+// object name and a name a screen reader can say, and Tab reaches every control that can
+// take the focus, page by page in the class window.
+
+#include "allwindows.h"
+#include "linklabel.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace {
+
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractItemView *>(w)
+           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+           || qobject_cast<const LinkLabel *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+// Parts that Qt builds inside a control (a combination box's edit, a tab strip's scroll
+// buttons, a list's header and scroll bars, a toolbar's overflow button) are the control's
+// own business: the control carries the name.
+bool isPartOfAnother(const QWidget *w, const QWidget *window)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QLineEdit *>(p)
+            || qobject_cast<const QTabBar *>(p) || qobject_cast<const QAbstractItemView *>(p)
+            || qobject_cast<const QScrollBar *>(p) || qobject_cast<const QHeaderView *>(p))
+            return true;
+    return false;
+}
+
+QList<QWidget *> inputsOf(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (isInput(w) && !isPartOfAnother(w, window))
+            out << w;
+    return out;
+}
+
+QString describe(const QWidget *w)
+{
+    return QStringLiteral("%1 %2 in %3")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+             w->window()->objectName());
+}
+
+QString spokenName(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
+// The control a focus widget stands for (an editable box's edit stands for the box).
+QWidget *standsFor(QWidget *focus, const QList<QWidget *> &controls)
+{
+    for (QWidget *w = focus; w; w = w->parentWidget())
+        if (controls.contains(w))
+            return w;
+    return focus;
+}
+
+bool takesTab(const QWidget *w, const QWidget *window)
+{
+    return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// Presses Tab from the first control until the focus comes round again; returns the
+// controls that were never reached.
+QStringList unreachedByTab(QWidget *window, const QList<QWidget *> &controls)
+{
+    QList<QWidget *> wanted;
+    for (QWidget *w : controls)
+        if (takesTab(w, window))
+            wanted << w;
+    if (wanted.isEmpty())
+        return {QStringLiteral("no control of %1 takes the focus").arg(window->objectName())};
+    wanted.first()->setFocus(Qt::TabFocusReason);
+    QSet<QWidget *> reached{standsFor(QApplication::focusWidget(), controls)};
+    for (int i = 0; i < 3 * int(controls.size()) + 10; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        reached.insert(standsFor(QApplication::focusWidget(), controls));
+    }
+    QStringList missing;
+    for (QWidget *w : wanted)
+        if (!reached.contains(w))
+            missing << describe(w);
+    return missing;
+}
+
+bool activate(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Controls of a dialog that the keyboard cannot reach at all. The version checker's
+// fractal button is meant to have no tab stop: it is a hidden extra.
+QStringList withoutTabStop(const QList<QWidget *> &controls)
+{
+    QStringList out;
+    for (QWidget *w : controls)
+        if (!(w->focusPolicy() & Qt::TabFocus) && w->objectName() != QLatin1String("cmdFractal"))
+            out << describe(w);
+    return out;
+}
+
+QStringList unnamed(const QList<QWidget *> &controls)
+{
+    QStringList out;
+    for (QWidget *w : controls) {
+        if (w->objectName().isEmpty())
+            out << describe(w) + QStringLiteral(": no object name");
+        if (spokenName(w).isEmpty())
+            out << describe(w) + QStringLiteral(": no accessible name");
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_Access : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void classWindowControlsAreNamedAndReachedPageByPage()
+    {
+        AllWindows app;
+        QVERIFY(activate(app.main.get()));
+        frmDocument *doc = app.document();
+        QVERIFY(doc);
+        const QList<QWidget *> controls = inputsOf(doc);
+        QVERIFY(controls.size() >= 73); // the fields of the five pages and the tab strip
+        const QStringList nameless = unnamed(controls);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+        // Repeated captions are told apart by their group.
+        const QStringList stopless = withoutTabStop(controls);
+        QVERIFY2(stopless.isEmpty(), qPrintable(stopless.join(QLatin1Char('\n'))));
+        QCOMPARE(spokenName(doc->findChild<QWidget *>(QStringLiteral("cmbItem_3"))),
+                 QStringLiteral("Item, Group #4"));
+        for (int page = 0; page < doc->tbsQN->count(); ++page) {
+            doc->tbsQN->setCurrentIndex(page);
+            const QStringList missing = unreachedByTab(app.main.get(), controls);
+            QVERIFY2(missing.isEmpty(), qPrintable(doc->tbsQN->tabText(page) + QLatin1Char('\n')
+                                                   + missing.join(QLatin1Char('\n'))));
+        }
+    }
+
+    void mainWindowControlsAreNamed()
+    {
+        AllWindows app;
+        QVERIFY(activate(app.main.get()));
+        QList<QWidget *> controls;
+        for (QWidget *w : inputsOf(app.main.get()))
+            if (!app.document()->isAncestorOf(w))
+                controls << w;
+        QVERIFY(!controls.isEmpty());
+        const QStringList nameless = unnamed(controls);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    }
+
+    void dialogControlsAreNamedAndReachedByTab()
+    {
+        AllWindows app;
+        AllWindows::Dialogs dialogs = app.dialogs();
+        for (QWidget *dialog : dialogs.all) {
+            const QList<QWidget *> controls = inputsOf(dialog);
+            QVERIFY2(!controls.isEmpty(), qPrintable(dialog->objectName()));
+            const QStringList nameless = unnamed(controls);
+            QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+            const QStringList stopless = withoutTabStop(controls);
+            QVERIFY2(stopless.isEmpty(), qPrintable(stopless.join(QLatin1Char('\n'))));
+            QVERIFY2(activate(dialog), qPrintable(dialog->objectName()));
+            // Every page of a dialog with tabs.
+            QTabBar *tabs = dialog->findChild<QTabBar *>();
+            const int pages = tabs ? tabs->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (tabs)
+                    tabs->setCurrentIndex(page);
+                const QStringList missing = unreachedByTab(dialog, controls);
+                QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+            }
+            dialog->hide();
+        }
+    }
+};
+
+QTEST_MAIN(tst_Access)
+#include "tst_access.moc"
