@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 frmMain *MainWindow = nullptr;
 
@@ -47,6 +48,10 @@ int runQuorlan(int &argc, char **argv)
     main.load();
     splash.close();
     main.show();
+    // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program quits
+    // as soon as its event loop is first idle after the main window appeared.
+    if (qEnvironmentVariableIsSet("QUORLAN_BENCH_EXIT_WHEN_IDLE"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
 
     const int rc = QApplication::exec();
     MainWindow = nullptr;

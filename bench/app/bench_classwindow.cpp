@@ -16,6 +16,7 @@
 #include "frmmain.h"
 #include "prompts.h"
 #include "settingsstore.h"
+#include "uistyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,6 +183,7 @@ int main(int argc, char **argv)
     qputenv("HOME", dir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
     QApplication app(argc, argv);
+    uistyle::apply(app); // the program's shared look, for both kinds of window
     const int windows = argc >= 2 ? std::max(10, std::atoi(argv[1])) : 100;
     const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 3;
 
