@@ -125,7 +125,12 @@ private:
     QComboBox *combo(QWidget *parent, FieldRef ref, QRect r)
     {
         auto *c = new QComboBox(parent);
-        c->setEditable(true);
+        // Editable through its own edit box: setEditable() would first build the list's
+        // popup for a box that is not editable yet, which the box builds when it first
+        // opens anyway.
+        auto *le = new QLineEdit(c);
+        le->setPalette(c->palette());
+        c->setLineEdit(le);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMaxVisibleItems(16);
         switch (fields::info(ref.field).list) {
