@@ -89,16 +89,21 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title)
 frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const ClassLists &lists)
 {
     ++DocTotal;
-    auto *doc = new frmDocument(lists, this);
+    // The frame first, with its style, and the class window built inside it: every field
+    // takes the frame's style as it is made, rather than all of them being restyled when a
+    // finished window moves into a frame of another style.
+    auto *sub = new QMdiSubWindow(m_mdi->viewport());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setStyle(childStyle());
+    auto *doc = new frmDocument(lists, this, sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
     doc->doc.strFile = path;
     doc->doc.strFileTitle = title;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
 
-    QMdiSubWindow *sub = m_mdi->addSubWindow(doc);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setStyle(childStyle());
+    sub->setWidget(doc);
+    m_mdi->addSubWindow(sub);
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
