@@ -1,5 +1,5 @@
 // Start-up: the time from process start until quorlan's main window with Class 1 is shown
-// and its event loop is idle, against a bare main window with one MDI child, both started
+// and its event loop is idle (the moment the program reports, on the monotonic clock), against a bare main window with one MDI child, both started
 // as child processes many times, turn about, under the same platform plugin (offscreen
 // unless QT_QPA_PLATFORM says otherwise; xcb under xvfb-run works too). Every run gets a
 // fresh private HOME and config folder whose settings already hold an author, so that no
@@ -23,6 +23,7 @@
 #include "uistyle.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,30 +74,40 @@ QProcessEnvironment childEnvironment(const QString &home)
     return env;
 }
 
-// Milliseconds from start to exit, or a negative number when the program failed.
-double runOnce(const QString &program, const QStringList &args, const QString &home, QByteArray *out = nullptr)
+struct Run {
+    double idleMs = -1; // from start until the program reported its idle moment
+    double exitMs = -1; // from start until it had ended
+};
+
+// One run of a program; negative times when it failed.
+Run runOnce(const QString &program, const QStringList &args, const QString &home, QByteArray *out = nullptr)
 {
+    Run run;
     if (!seedHome(home))
-        return -1;
+        return run;
     QProcess p;
     p.setProcessEnvironment(childEnvironment(home));
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer t;
-    t.start();
+    const qint64 started = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
     p.start(program, args);
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
-        return -1;
+        return run;
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const qint64 ended = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const QByteArray text = p.readAllStandardOutput();
     if (out)
-        *out = p.readAllStandardOutput();
+        *out = text;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAllStandardError().constData());
-        return -1;
+        return run;
     }
-    return ms;
+    run.exitMs = double(ended - started) / 1e6;
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith("idle "))
+            run.idleMs = double(line.mid(5).toLongLong() - started) / 1e6;
+    return run;
 }
 
 // The start-up routine's steps, as it takes them, each timed; prints "step ms" lines.
@@ -164,25 +175,30 @@ int main(int argc, char **argv)
     const QString bare = QString::fromLocal8Bit(QUORLAN_BARE_PROGRAM);
 
     // A first run of each warms the file cache; it is not counted.
-    if (runOnce(quorlan, {}, home) < 0 || runOnce(bare, {}, home) < 0)
+    if (runOnce(quorlan, {}, home).idleMs < 0 || runOnce(bare, {}, home).idleMs < 0) {
+        std::fprintf(stderr, "a program did not report its idle moment\n");
         return 1;
-    std::vector<double> q, b;
+    }
+    std::vector<double> qi, bi, qe, be;
     for (int i = 0; i < runs; ++i) {
-        const double tb = runOnce(bare, {}, home);
-        const double tq = runOnce(quorlan, {}, home);
-        if (tb < 0 || tq < 0)
+        const Run rb = runOnce(bare, {}, home);
+        const Run rq = runOnce(quorlan, {}, home);
+        if (rb.idleMs < 0 || rq.idleMs < 0)
             return 1;
-        b.push_back(tb);
-        q.push_back(tq);
+        bi.push_back(rb.idleMs);
+        be.push_back(rb.exitMs);
+        qi.push_back(rq.idleMs);
+        qe.push_back(rq.exitMs);
     }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const double mq = median(q), mb = median(b);
-    std::printf("start-up until idle, median of %d runs each (platform %s)\n", runs,
+    const double mqi = median(qi), mbi = median(bi), mqe = median(qe), mbe = median(be);
+    std::printf("start-up, median of %d runs each (platform %s)\n", runs,
                 platform.isEmpty() ? "offscreen" : platform.constData());
-    std::printf("  bare main window + MDI child  %8.2f ms\n", mb);
-    std::printf("  quorlan, Class 1 shown        %8.2f ms\n", mq);
-    std::printf("  ratio                         %8.2f   (goal at most 1.50: %s)\n", mq / mb,
-                mq / mb <= 1.5 ? "met" : "NOT MET");
+    std::printf("                                 until idle   until ended\n");
+    std::printf("  bare main window + MDI child  %8.2f ms   %8.2f ms\n", mbi, mbe);
+    std::printf("  quorlan, Class 1 shown        %8.2f ms   %8.2f ms\n", mqi, mqe);
+    std::printf("  ratio                         %8.2f      %8.2f      (goal until idle at most 1.50: %s)\n",
+                mqi / mbi, mqe / mbe, mqi / mbi <= 1.5 ? "met" : "NOT MET");
 
     // Where the time goes: the steps, median of several runs.
     QMap<QString, std::vector<double>> stages;
@@ -190,7 +206,7 @@ int main(int argc, char **argv)
     const int stageRuns = std::max(5, runs / 3);
     for (int i = 0; i < stageRuns; ++i) {
         QByteArray out;
-        if (runOnce(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(kStagesArg)}, home, &out) < 0)
+        if (runOnce(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(kStagesArg)}, home, &out).exitMs < 0)
             return 1;
         for (const QByteArray &line : out.split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
