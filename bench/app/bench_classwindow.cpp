@@ -246,13 +246,15 @@ int main(int argc, char **argv)
     holder.show();
     std::vector<QWidget *> bare;
     auto openBare = [&](int) {
+        // The plain widget goes into the area first and its children are made in it: made
+        // outside and moved in, every one of them would be restyled on the way.
         auto *w = new QWidget;
-        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-            for (int k = 0; k < it.value(); ++k)
-                bareWidget(it.key(), w);
         w->resize(windowSize);
         QMdiSubWindow *sub = holderArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            for (int k = 0; k < it.value(); ++k)
+                bareWidget(it.key(), w);
         sub->show();
         holderArea->setActiveSubWindow(sub);
         bare.push_back(sub);
@@ -310,8 +312,11 @@ int main(int argc, char **argv)
     std::printf("  memory per window     %9.1f KiB  %9.1f KiB  %6.2f   <= 1.5 %s\n", mb, mq, mq / mb,
                 mq / mb <= 1.5 ? "met" : "NOT MET");
     std::printf("  windows 1-10          %9.3f ms   %9.3f ms\n", bfirst, first);
-    std::printf("  windows %d-%d       %9.3f ms   %9.3f ms   last/first %.2f (goal no growth: %s)\n",
-                windows - 9, windows, blast, last, last / first, last / first <= 1.25 ? "met" : "NOT MET");
+    std::printf("  windows %d-%d       %9.3f ms   %9.3f ms\n", windows - 9, windows, blast, last);
+    std::printf("  last/first            %9.2f      %9.2f      goal no growth (<= 1.25): %s\n", blast / bfirst,
+                last / first, last / first <= 1.25 ? "met" : "NOT MET");
+    std::printf("  growth, last - first  %+9.3f ms   %+9.3f ms   (what the area itself adds shows in both)\n",
+                blast - bfirst, last - first);
     std::printf("  resident growth left after closing all and deleting:\n");
     for (int r = 0; r < rounds; ++r)
         std::printf("    round %d: bare %+8.1f KiB of %+8.1f, class windows %+8.1f KiB of %+8.1f; "
