@@ -111,8 +111,10 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     doc->doc.strFile = path;
     doc->doc.strFileTitle = title;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
-    sub->setWidget(doc); // hands the stand-in back
+    // Deleted in the frame: handed back by setWidget(), it would leave the main window's
+    // focus chain by a walk through every field of every open class window.
     delete standIn;
+    sub->setWidget(doc);
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,

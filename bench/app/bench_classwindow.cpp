@@ -315,7 +315,7 @@ int main(int argc, char **argv)
     std::printf("  windows %d-%d       %9.3f ms   %9.3f ms\n", windows - 9, windows, blast, last);
     std::printf("  last/first            %9.2f      %9.2f      goal no growth (<= 1.25): %s\n", blast / bfirst,
                 last / first, last / first <= 1.25 ? "met" : "NOT MET");
-    std::printf("  growth, last - first  %+9.3f ms   %+9.3f ms   (what the area itself adds shows in both)\n",
+    std::printf("  growth, last - first  %+9.3f ms   %+9.3f ms\n",
                 blast - bfirst, last - first);
     std::printf("  resident growth left after closing all and deleting:\n");
     for (int r = 0; r < rounds; ++r)
