@@ -141,9 +141,11 @@ int timeStages(int argc, char **argv)
     step("settings_read");
     frmSplash splash;
     splash.show();
+    step("splash_made_and_shown");
     splash.repaint();
+    step("splash_painted");
     QCoreApplication::processEvents();
-    step("splash_shown");
+    step("splash_events");
     frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
     MainWindow = &main;
