@@ -49,6 +49,12 @@ public:
     }
 };
 
+// Takes a class window's place in its frame while the frame goes into the area.
+class ClassWindowStandIn : public QWidget {
+public:
+    QSize sizeHint() const override { return frmDocument::clientSize(); }
+};
+
 } // namespace
 
 QStyle *frmMain::childStyle()
@@ -89,16 +95,26 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title)
 frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const ClassLists &lists)
 {
     ++DocTotal;
-    auto *doc = new frmDocument(lists, this);
+    // The frame goes into the area holding only a stand-in of the class window's size, so
+    // that the area sizes and places it as it would the frame with the window in it; then
+    // the frame gets its style, and the class window is built inside it, each field taking
+    // that style as it is made. (Moving a finished window into the area, or into a frame of
+    // another style, restyles every field it holds.)
+    auto *standIn = new ClassWindowStandIn;
+    QMdiSubWindow *sub = m_mdi->addSubWindow(standIn);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setStyle(childStyle());
+
+    auto *doc = new frmDocument(lists, this, sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
     doc->doc.strFile = path;
     doc->doc.strFileTitle = title;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
-
-    QMdiSubWindow *sub = m_mdi->addSubWindow(doc);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setStyle(childStyle());
+    // Deleted in the frame: handed back by setWidget(), it would leave the main window's
+    // focus chain by a walk through every field of every open class window.
+    delete standIn;
+    sub->setWidget(doc);
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,

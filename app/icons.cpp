@@ -1,10 +1,17 @@
 #include "icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <QStyle>
+#include <QStyleOption>
+
 #include <functional>
+#include <iterator>
+#include <map>
 
 namespace icons {
 
@@ -297,21 +304,93 @@ void drawClass(QPainter &p)
     p.drawRoundedRect(QRectF(4.8, 11, 5.4, 2.6), 1.2, 1.2);
 }
 
-QIcon render(const Draw &draw)
+// The sizes each picture comes in, as a set of pixmaps would hold them.
+constexpr int kSizes[] = {16, 20, 24, 32, 48, 64};
+
+QPixmap draw(const Draw &drawing, int size)
 {
-    QIcon icon;
-    for (int size : {16, 20, 24, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        draw(p);
-        p.end();
-        icon.addPixmap(pm);
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    drawing(p);
+    p.end();
+    return pm;
+}
+
+// A picture drawn only at the sizes and in the modes it is asked for, when first asked:
+// the program has some twenty of them, most never shown at most sizes. It answers as an
+// icon of the six pixmaps would: the smallest size at least as large as asked (else the
+// largest), scaled down to fit, with the style's disabled, active and selected forms.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Draw drawing) : m_draw(std::move(drawing)) {}
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        QSize s(best(size), best(size));
+        if (s.width() > size.width() || s.height() > size.height())
+            s.scale(size, Qt::KeepAspectRatio);
+        return s;
     }
-    return icon;
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> out;
+        for (int n : kSizes)
+            out << QSize(n, n);
+        return out;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size.isEmpty())
+            return QPixmap();
+        const int n = best(size);
+        QPixmap &pm = m_drawn[n];
+        if (pm.isNull())
+            pm = draw(m_draw, n);
+        QPixmap out = pm;
+        const QSize fit = actualSize(size, mode, state);
+        if (fit != out.size())
+            out = out.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal) {
+            QStyleOption opt;
+            opt.palette = QGuiApplication::palette();
+            out = QApplication::style()->generatedIconPixmap(mode, out, &opt);
+        }
+        return out;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
+    }
+
+private:
+    static int best(const QSize &size)
+    {
+        const int asked = size.width() * size.height();
+        for (int n : kSizes)
+            if (n * n >= asked)
+                return n;
+        return kSizes[std::size(kSizes) - 1];
+    }
+
+    Draw m_draw;
+    std::map<int, QPixmap> m_drawn;
+};
+
+QIcon render(const Draw &drawing)
+{
+    return QIcon(new DrawnIconEngine(drawing));
 }
 
 } // namespace

@@ -13,7 +13,11 @@
 #include "uistyle.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTimer>
+
+#include <cstdio>
 
 frmMain *MainWindow = nullptr;
 
@@ -47,6 +51,15 @@ int runQuorlan(int &argc, char **argv)
     main.load();
     splash.close();
     main.show();
+    // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
+    // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
+    // idle after the main window appeared, and quits.
+    if (qEnvironmentVariableIsSet("QUORLAN_BENCH_EXIT_WHEN_IDLE"))
+        QTimer::singleShot(0, &app, [] {
+            std::printf("idle %lld\n", qlonglong(QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs()));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
 
     const int rc = QApplication::exec();
     MainWindow = nullptr;

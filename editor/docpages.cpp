@@ -125,9 +125,9 @@ private:
     QComboBox *combo(QWidget *parent, FieldRef ref, QRect r)
     {
         auto *c = new QComboBox(parent);
-        c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMaxVisibleItems(16);
+        // The list first, so that the edit box's completer is made once, on that list.
         switch (fields::info(ref.field).list) {
         case ChoiceList::Weapons: c->setModel(m_.weapons); break;
         case ChoiceList::Items: c->setModel(m_.items); break;
@@ -135,6 +135,12 @@ private:
         case ChoiceList::ForceRanks: c->setModel(m_.ranks); break;
         case ChoiceList::None: break;
         }
+        // Editable through its own edit box: setEditable() would first build the list's
+        // popup for a box that is not editable yet, which the box builds when it first
+        // opens anyway.
+        auto *le = new QLineEdit(c);
+        le->setPalette(c->palette());
+        c->setLineEdit(le);
         // A placeholder keeps the box from selecting its first entry on its own.
         c->setPlaceholderText(prompt(ref.field));
         c->lineEdit()->setPlaceholderText(prompt(ref.field));

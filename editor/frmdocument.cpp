@@ -248,6 +248,11 @@ void frmDocument::applyActivation()
 
 QSize frmDocument::sizeHint() const
 {
+    return clientSize();
+}
+
+QSize frmDocument::clientSize()
+{
     return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
 }
 

@@ -90,6 +90,7 @@ public:
 
     // The client area the pages are laid out for (7680 x 6495 twips).
     QSize sizeHint() const override;
+    static QSize clientSize();
 
 protected:
     bool event(QEvent *e) override;

@@ -704,6 +704,24 @@ private Q_SLOTS:
         QVERIFY(!none.window());
     }
 
+    void newWindowsAreSizedAndPlacedInTheArea()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.resize(1000, 800);
+        QTRY_VERIFY(w.mdiArea()->viewport()->width() > 900);
+        for (int i = 0; i < 4; ++i)
+            w.mnuFileNew_Click();
+        const QRect area = w.mdiArea()->rect();
+        for (QMdiSubWindow *s : w.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            // The class window at its own client size, the frame around it.
+            QCOMPARE(s->widget()->size(), s->widget()->sizeHint());
+            QCOMPARE(s->size(), s->sizeHint());
+            // A window that fits in the area is placed inside it.
+            QVERIFY2(area.contains(s->geometry()), qPrintable(s->windowTitle()));
+        }
+    }
+
     void tileDirections()
     {
         Run run;

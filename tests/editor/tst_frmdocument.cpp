@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void focusOrderOnModifiersPage();
     void recordRoundTrip();
     void typedChoiceText();
+    void typingCompletesFromTheList();
     void setWeaponEntryRenamesInThisWindowOnly();
     void activationSwitchesCommands();
     void maximizedChildLeavesPlainCaption();
@@ -497,6 +499,27 @@ void TestFrmDocument::typedChoiceText()
     w.cmbItem[1]->lineEdit()->setText(QStringLiteral("Goggles"));
     QTest::keyClicks(w.txtNum[1], QStringLiteral("4"));
     QCOMPARE(w.txtNum[1]->text(), QStringLiteral("1"));
+}
+
+void TestFrmDocument::typingCompletesFromTheList()
+{
+    frmDocument w(testLists());
+    QVERIFY(showActive(w));
+    w.selectTab(2);
+    // The start of an entry, in any case, is completed in the edit box from the box's own
+    // list, the completed part selected.
+    QLineEdit *e = w.cmbParam38->lineEdit();
+    w.cmbParam38->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, QStringLiteral("rep"));
+    QCOMPARE(e->text(), QStringLiteral("repeater"));
+    QCOMPARE(e->selectedText(), QStringLiteral("eater"));
+    // Every box of the window completes from its list.
+    for (QComboBox *c : w.findChildren<QComboBox *>()) {
+        QVERIFY2(c->lineEdit() && c->completer(), qPrintable(c->objectName()));
+        QCOMPARE(c->completer()->model(), c->model());
+        QCOMPARE(c->completer()->completionMode(), QCompleter::InlineCompletion);
+    }
 }
 
 void TestFrmDocument::setWeaponEntryRenamesInThisWindowOnly()

@@ -1,0 +1,232 @@
+// Start-up: the time from process start until quorlan's main window with Class 1 is shown
+// and its event loop is idle (the moment the program reports, on the monotonic clock), against a bare main window with one MDI child, both started
+// as child processes many times, turn about, under the same platform plugin (offscreen
+// unless QT_QPA_PLATFORM says otherwise; xcb under xvfb-run works too). Every run gets a
+// fresh private HOME and config folder whose settings already hold an author, so that no
+// message box waits at start-up.
+//
+// Then, in a child of its own, the start-up steps are repeated one by one with a timer
+// around each, to show where the time goes.
+//
+// Usage: bench_startup [runs]        (default 31 runs of each program)
+#include "appsettings.h"
+#include "appinfo.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "helpwindow.h"
+#include "icons.h"
+#include "qtprompts.h"
+#include "settingsstore.h"
+#include "clock.h"
+#include "shellopen.h"
+#include "startup.h"
+#include "uistyle.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char *const kStagesArg = "--stages";
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// A private home whose settings hold an author name and e-mail.
+bool seedHome(const QString &home)
+{
+    QDir(home).removeRecursively();
+    const QString cfg = home + QStringLiteral("/config/") + QString::fromLatin1(appinfo::kAppName);
+    if (!QDir().mkpath(cfg) || !QDir().mkpath(home + QStringLiteral("/runtime")))
+        return false;
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile ini(cfg + QLatin1Char('/') + QString::fromLatin1(appinfo::kAppName) + QStringLiteral(".ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write("[AuthInfo]\r\nName=Bench Mark\r\nEmail=bench@example.org\r\n");
+    return true;
+}
+
+QProcessEnvironment childEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUORLAN_BENCH_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    return env;
+}
+
+struct Run {
+    double idleMs = -1; // from start until the program reported its idle moment
+    double exitMs = -1; // from start until it had ended
+};
+
+// One run of a program; negative times when it failed.
+Run runOnce(const QString &program, const QStringList &args, const QString &home, QByteArray *out = nullptr)
+{
+    Run run;
+    if (!seedHome(home))
+        return run;
+    QProcess p;
+    p.setProcessEnvironment(childEnvironment(home));
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 started = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    const qint64 ended = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const QByteArray text = p.readAllStandardOutput();
+    if (out)
+        *out = text;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAllStandardError().constData());
+        return run;
+    }
+    run.exitMs = double(ended - started) / 1e6;
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith("idle "))
+            run.idleMs = double(line.mid(5).toLongLong() - started) / 1e6;
+    return run;
+}
+
+// The start-up routine's steps, as it takes them, each timed; prints "step ms" lines.
+int timeStages(int argc, char **argv)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 last = 0;
+    auto step = [&](const char *name) {
+        const qint64 now = t.nsecsElapsed();
+        std::printf("%s %.3f\n", name, double(now - last) / 1e6);
+        last = now;
+    };
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(appinfo::kAppName));
+    QApplication::setOrganizationName(QString::fromLatin1(appinfo::kAppName));
+    QApplication::setApplicationVersion(QString::fromLatin1(appinfo::kVersionFull));
+    step("application_and_platform");
+    QApplication::setWindowIcon(icons::appIcon());
+    step("program_icon");
+    uistyle::apply(app);
+    step("shared_look_and_font");
+    const QString programDir = QDir::toNativeSeparators(QFileInfo(QString::fromLocal8Bit(QUORLAN_PROGRAM)).absolutePath());
+    IniSettingsStore store;
+    SystemClock clock;
+    QtPrompts prompts;
+    DocumentHelp help(programDir);
+    DesktopShell shell;
+    step("help_and_seams");
+    ModuleValues values = appsettings::readModuleValues(store, programDir);
+    step("settings_read");
+    frmSplash splash;
+    splash.show();
+    step("splash_made_and_shown");
+    splash.repaint();
+    step("splash_painted");
+    QCoreApplication::processEvents();
+    step("splash_events");
+    frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
+    frmMain main(values, seams);
+    MainWindow = &main;
+    step("main_window_built");
+    main.load();
+    step("load_lists_and_class_1");
+    splash.close();
+    main.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QApplication::exec();
+    step("shown_until_idle");
+    MainWindow = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], kStagesArg) == 0)
+        return timeStages(argc, argv);
+
+    const int runs = argc >= 2 ? std::max(3, std::atoi(argv[1])) : 31;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    const QString home = dir.path() + QStringLiteral("/home");
+    const QString quorlan = QString::fromLocal8Bit(QUORLAN_PROGRAM);
+    const QString bare = QString::fromLocal8Bit(QUORLAN_BARE_PROGRAM);
+
+    // A first run of each warms the file cache; it is not counted.
+    if (runOnce(quorlan, {}, home).idleMs < 0 || runOnce(bare, {}, home).idleMs < 0) {
+        std::fprintf(stderr, "a program did not report its idle moment\n");
+        return 1;
+    }
+    std::vector<double> qi, bi, qe, be;
+    for (int i = 0; i < runs; ++i) {
+        const Run rb = runOnce(bare, {}, home);
+        const Run rq = runOnce(quorlan, {}, home);
+        if (rb.idleMs < 0 || rq.idleMs < 0)
+            return 1;
+        bi.push_back(rb.idleMs);
+        be.push_back(rb.exitMs);
+        qi.push_back(rq.idleMs);
+        qe.push_back(rq.exitMs);
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const double mqi = median(qi), mbi = median(bi), mqe = median(qe), mbe = median(be);
+    std::printf("start-up, median of %d runs each (platform %s)\n", runs,
+                platform.isEmpty() ? "offscreen" : platform.constData());
+    std::printf("                                 until idle   until ended\n");
+    std::printf("  bare main window + MDI child  %8.2f ms   %8.2f ms\n", mbi, mbe);
+    std::printf("  quorlan, Class 1 shown        %8.2f ms   %8.2f ms\n", mqi, mqe);
+    std::printf("  ratio                         %8.2f      %8.2f      (goal until idle at most 1.50: %s)\n",
+                mqi / mbi, mqe / mbe, mqi / mbi <= 1.5 ? "met" : "NOT MET");
+
+    // Where the time goes: the steps, median of several runs.
+    QMap<QString, std::vector<double>> stages;
+    QStringList order;
+    const int stageRuns = std::max(5, runs / 3);
+    for (int i = 0; i < stageRuns; ++i) {
+        QByteArray out;
+        if (runOnce(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(kStagesArg)}, home, &out).exitMs < 0)
+            return 1;
+        for (const QByteArray &line : out.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 2)
+                continue;
+            const QString name = QString::fromLatin1(parts[0]);
+            if (!stages.contains(name))
+                order << name;
+            stages[name].push_back(parts[1].toDouble());
+        }
+    }
+    double total = 0;
+    for (const QString &name : order)
+        total += median(stages[name]);
+    std::printf("where quorlan's start-up goes (in-process, median of %d runs; before main() not counted)\n", stageRuns);
+    for (const QString &name : order) {
+        const double m = median(stages[name]);
+        std::printf("  %-28s %8.2f ms  %5.1f%%\n", qPrintable(name), m, 100.0 * m / total);
+    }
+    return 0;
+}
