@@ -42,8 +42,20 @@ QString frmSplash::versionText()
 
 void frmSplash::paintEvent(QPaintEvent *)
 {
+    // Start-up paints the window more than once: the picture is drawn the first time only.
+    const qreal dpr = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QPixmap(size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        QPainter p(&m_picture);
+        paintPicture(p);
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
+}
+
+void frmSplash::paintPicture(QPainter &p) const
+{
     // The picture: a night sky over a planet's rim, the program's name across it.
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     QLinearGradient sky(r.topLeft(), r.bottomLeft());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 // The window shown while the main window is being built: a picture without a title bar,
 // with the version. Start-up shows it, repaints it at once and closes it afterwards.
@@ -18,4 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+
+private:
+    void paintPicture(QPainter &p) const;
+    QPixmap m_picture;
 };
