@@ -2,6 +2,49 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include <memory>
+
+namespace {
+
+// The platform's style, with frames drawn the classic way: the caption on the frame's top
+// line. Qt's Windows style draws them so; it draws the frames here and nothing else. (A
+// style sheet would do the same but makes every widget of the program slower to build.)
+class FrameStyle : public QProxyStyle {
+public:
+    explicit FrameStyle(QStyle *base) : QProxyStyle(base), m_frames(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *opt, QPainter *p,
+                            const QWidget *w) const override
+    {
+        if (cc == CC_GroupBox && m_frames)
+            return m_frames->drawComplexControl(cc, opt, p, w);
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+    }
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        if (cc == CC_GroupBox && m_frames)
+            return m_frames->subControlRect(cc, opt, sc, w);
+        return QProxyStyle::subControlRect(cc, opt, sc, w);
+    }
+
+    QStyle::SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex *opt,
+                                             const QPoint &pt, const QWidget *w) const override
+    {
+        if (cc == CC_GroupBox && m_frames)
+            return m_frames->hitTestComplexControl(cc, opt, pt, w);
+        return QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
+    }
+
+private:
+    std::unique_ptr<QStyle> m_frames;
+};
+
+} // namespace
 
 namespace uistyle {
 
@@ -11,10 +54,9 @@ void apply(QApplication &app)
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
     app.setFont(f);
-    app.setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; padding: 0px 2px; }"));
+    // The proxy keeps the platform style's name, so styles made from that name elsewhere
+    // (the class windows' own small proxies) stay the same style.
+    QApplication::setStyle(new FrameStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 } // namespace uistyle
