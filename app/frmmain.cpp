@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QDir>
@@ -222,6 +223,19 @@ QStringList frmMain::droppedClassFiles(const QMimeData *data)
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
+    if (t == QEvent::ShortcutOverride) {
+        // On some desktops a text field claims Ctrl+E (end of line) and the like for itself;
+        // the File menu's keys must work from every field of the window.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(e);
+            const QKeySequence pressed(key->keyCombination());
+            for (const QAction *a : {mnuFileNew, mnuFileOpen, mnuFileSave, mnuExportPer})
+                if (a->isEnabled() && a->shortcut() == pressed)
+                    return true; // not claimed: the menu's shortcut runs
+        }
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
         return QMainWindow::eventFilter(watched, e);
     auto *w = qobject_cast<QWidget *>(watched);

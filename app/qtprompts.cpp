@@ -64,6 +64,16 @@ QStringList QtPrompts::nameFilters(const QString &filter)
     return out;
 }
 
+QString QtPrompts::startFolder(const QString &lastFile, const QString &initialDir,
+                               const std::optional<QString> &previousInitialDir)
+{
+    if (lastFile.isEmpty())
+        return initialDir;
+    if (previousInitialDir && *previousInitialDir != initialDir && !initialDir.isEmpty())
+        return initialDir;
+    return QFileInfo(lastFile).absolutePath();
+}
+
 std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
 {
     QFileDialog dlg(parent);
@@ -75,14 +85,17 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
         dlg.setDefaultSuffix(request.defaultSuffix);
     if (save && !request.overwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    // The last name returned is offered again, in its own folder; else the initial folder.
-    if (!m_lastFile.isEmpty()) {
-        const QFileInfo last(m_lastFile);
-        dlg.setDirectory(last.absolutePath());
-        dlg.selectFile(last.fileName());
-    } else if (!request.initialDir.isEmpty()) {
-        dlg.setDirectory(request.initialDir);
-    }
+    // The last name returned is offered again, in its own folder unless the default folder
+    // of this kind of dialog has just been changed.
+    const QString kind = QString::number(int(request.mode)) + QLatin1Char('|') + request.filter;
+    const auto previous = m_initialDirs.contains(kind) ? std::optional<QString>(m_initialDirs.value(kind))
+                                                       : std::nullopt;
+    m_initialDirs.insert(kind, request.initialDir);
+    const QString folder = startFolder(m_lastFile, request.initialDir, previous);
+    if (!folder.isEmpty())
+        dlg.setDirectory(folder);
+    if (!m_lastFile.isEmpty())
+        dlg.selectFile(QFileInfo(m_lastFile).fileName());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());

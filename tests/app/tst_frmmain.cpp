@@ -978,6 +978,47 @@ private Q_SLOTS:
         QCOMPARE(w.openDocuments().size(), before + 2);
     }
 
+    void fileMenuKeysWinOverTheFields()
+    {
+        // A field that claims every key for itself, as text fields do with Ctrl+E on some desktops.
+        struct GreedyField : QLineEdit {
+            using QLineEdit::QLineEdit;
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::ShortcutOverride) {
+                    e->accept();
+                    return true;
+                }
+                return QLineEdit::event(e);
+            }
+        };
+        Run run;
+        frmMain &w = run.start();
+        auto *field = new GreedyField(w.activeDocument());
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        const qsizetype asked = run.prompts.dialogs.size();
+        QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier); // Export: the dialog is asked for
+        QCOMPARE(run.prompts.dialogs.size(), asked + 1);
+        QCOMPARE(run.prompts.dialogs.last().defaultSuffix, QStringLiteral("per"));
+        // Edit keys stay with the field.
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(run.prompts.dialogs.size(), asked + 1);
+    }
+
+    void fileDialogStartFolder()
+    {
+        const QString last = QDir::toNativeSeparators("/games/classes/sniper.qnf");
+        QCOMPARE(QtPrompts::startFolder(QString(), "/open", std::nullopt), QStringLiteral("/open"));
+        // The name returned last is offered in its own folder...
+        QCOMPARE(QtPrompts::startFolder(last, "/open", std::nullopt), QStringLiteral("/games/classes"));
+        QCOMPARE(QtPrompts::startFolder(last, "/open", QString("/open")), QStringLiteral("/games/classes"));
+        // ...until the default folder is changed in the Options: then the new one is used at once.
+        QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
+        QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
+    }
+
     void fileDialogFilters()
     {
         QCOMPARE(QtPrompts::nameFilters(QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*")),
