@@ -33,12 +33,21 @@ public:
     enum class Outcome { Item, Missing, Unclosed };
 
     // The next item. Blanks before it are skipped; a quoted item runs to the next quote and
-    // keeps commas and blanks; an unquoted one runs to the next comma or line end. The
-    // comma or line end after an item is taken with it.
-    Outcome next(QByteArray &item)
+    // keeps commas and blanks; an unquoted one runs to the next comma or line end, so a line
+    // end right after a comma ends an empty item. The comma or line end after an item is
+    // taken with it. A record's first item may start on a later line (empty lines between
+    // records are passed over).
+    Outcome next(QByteArray &item, bool firstOfRecord)
     {
-        if (atEnd())
-            return Outcome::Missing;
+        if (firstOfRecord) {
+            if (atEnd())
+                return Outcome::Missing;
+        } else {
+            while (m_pos < m_data.size() && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
+                ++m_pos;
+            if (m_pos >= m_data.size())
+                return Outcome::Missing;
+        }
         item.clear();
         if (m_data[m_pos] == '"') {
             const qsizetype close = m_data.indexOf('"', m_pos + 1);
@@ -130,12 +139,12 @@ ListRead parse(QByteArrayView data, const QString &fileName)
     };
     while (!reader.atEnd()) {
         const int line = reader.line();
-        if (reader.next(codeItem) == ItemReader::Outcome::Unclosed)
+        if (reader.next(codeItem, true) == ItemReader::Outcome::Unclosed)
             return fail(line, QStringLiteral("a quoted item has no closing quote"));
         const auto code = parseCode(codeItem);
         if (!code)
             return fail(line, QStringLiteral("\"%1\" is not a whole number that fits 32 bits").arg(shown(codeItem)));
-        switch (reader.next(textItem)) {
+        switch (reader.next(textItem, false)) {
         case ItemReader::Outcome::Missing:
             return fail(line, QStringLiteral("the file ends after the code; the name is missing"));
         case ItemReader::Outcome::Unclosed:

@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,12 +17,13 @@ QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QStringLiteral("lbl") + name.mid(3) + (name.startsWith(QLatin1String("txtDef")) ? QStringLiteral("L") : QString()));
-    twips::place(label, captionLeft, top + 30, left - captionLeft - 60, 255);
+    // At the field's own top and height, its text in line with the field's.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    twips::place(label, captionLeft, top, left - captionLeft - 60, 285);
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(accessible);
     twips::place(edit, left, top, width, 285);
-    label->setBuddy(edit);
     return edit;
 }
 
@@ -50,11 +52,11 @@ frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
     fraAuthInfo->setObjectName(QStringLiteral("fraAuthInfo"));
     twips::place(fraAuthInfo, 90, 90, 5520, 2154);
     txtAuthName = field(fraAuthInfo, QStringLiteral("txtAuthName"), QStringLiteral("Name"),
-                        QStringLiteral("&Name:"), 240, 1560, 360, 2415);
+                        QStringLiteral("Name:"), 240, 1560, 360, 2415);
     txtAuthEmail = field(fraAuthInfo, QStringLiteral("txtAuthEmail"), QStringLiteral("E-mail Address"),
-                         QStringLiteral("&E-mail Address:"), 240, 1560, 840, 2415);
+                         QStringLiteral("E-mail Address:"), 240, 1560, 840, 2415);
     txtAuthWebsite = field(fraAuthInfo, QStringLiteral("txtAuthWebsite"), QStringLiteral("Website"),
-                           QStringLiteral("&Website:"), 240, 1560, 1320, 2415);
+                           QStringLiteral("Website:"), 240, 1560, 1320, 2415);
     txtAuthName->setText(QStringLiteral("Your Name Here"));
     txtAuthEmail->setText(QStringLiteral("Your E-mail addy Here"));
     txtAuthWebsite->setText(QStringLiteral("http://"));
@@ -109,6 +111,20 @@ frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
     txtDefExtDir->setText(values.DefExtDir);
 
     txtAuthName->setFocus();
+}
+
+void frmOptions::keyPressEvent(QKeyEvent *e)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from anywhere in the dialog, wrapping round;
+    // inside the pages the tab widget does it itself.
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        const int n = tbsOptions->count();
+        const int step = (mods & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab ? n - 1 : 1;
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + step) % n);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmOptions::cmdApply_Click()

@@ -38,6 +38,9 @@ public Q_SLOTS:
     void cmdApply_Click();
     void cmdOk_Click();
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void openChooser(int index);
     ModuleValues &m_values;

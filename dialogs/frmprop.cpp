@@ -15,14 +15,14 @@
 
 namespace {
 
-// Caption labels end where the value labels begin and are right-aligned, so their colons
-// stand in one column.
-QLabel *captionLabel(QWidget *parent, const QString &objectName, const QString &text, int top)
+// Caption labels start where they are placed and end where the value labels begin,
+// right-aligned, so their colons stand in one column.
+QLabel *captionLabel(QWidget *parent, const QString &objectName, const QString &text, int left, int top)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(objectName);
     l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    twips::place(l, 60, top, 1080, 255);
+    twips::place(l, left, top, 1140 - left, 255);
     return l;
 }
 
@@ -57,12 +57,12 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
     resize(twips::px(5400), twips::px(6990));
 
     fraAuth = frame(this, QStringLiteral("fraAuth"), QStringLiteral("Author Info"), 120, 1815);
-    captionLabel(fraAuth, QStringLiteral("lblAuthNameL"), QStringLiteral("Created by:"), 240);
-    captionLabel(fraAuth, QStringLiteral("lblAuthEmailL"), QStringLiteral("E-mail:"), 480);
-    captionLabel(fraAuth, QStringLiteral("lblAuthWebsiteL"), QStringLiteral("Website:"), 720);
-    captionLabel(fraAuth, QStringLiteral("lblLastAuthNameL"), QStringLiteral("Modified by:"), 960);
-    captionLabel(fraAuth, QStringLiteral("lblLastAuthEmailL"), QStringLiteral("E-mail:"), 1200);
-    captionLabel(fraAuth, QStringLiteral("lblLastAuthWebsiteL"), QStringLiteral("Website:"), 1440);
+    captionLabel(fraAuth, QStringLiteral("lblAuthNameL"), QStringLiteral("Created by:"), 240, 240);
+    captionLabel(fraAuth, QStringLiteral("lblAuthEmailL"), QStringLiteral("E-mail:"), 240, 480);
+    captionLabel(fraAuth, QStringLiteral("lblAuthWebsiteL"), QStringLiteral("Website:"), 240, 720);
+    captionLabel(fraAuth, QStringLiteral("lblLastAuthNameL"), QStringLiteral("Modified by:"), 120, 960);
+    captionLabel(fraAuth, QStringLiteral("lblLastAuthEmailL"), QStringLiteral("E-mail:"), 240, 1200);
+    captionLabel(fraAuth, QStringLiteral("lblLastAuthWebsiteL"), QStringLiteral("Website:"), 120, 1440);
     lblAuthName = valueLabel(new QLabel(fraAuth), QStringLiteral("lblAuthName"), 1200, 240, 3855);
     lblAuthEmail = valueLabel(new LinkLabel(LinkKind::Mail, fraAuth), QStringLiteral("lblAuthEmail"), 1200, 480, 3855);
     lblAuthWebsite = valueLabel(new LinkLabel(LinkKind::Web, fraAuth), QStringLiteral("lblAuthWebsite"), 1200, 720, 3855);
@@ -71,11 +71,11 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
     lblLastAuthWebsite = valueLabel(new LinkLabel(LinkKind::Web, fraAuth), QStringLiteral("lblLastAuthWebsite"), 1200, 1440, 3855);
 
     fraFI = frame(this, QStringLiteral("fraFI"), QStringLiteral("File Info"), 2160, 1575);
-    captionLabel(fraFI, QStringLiteral("lblFNameL"), QStringLiteral("Name:"), 240);
-    captionLabel(fraFI, QStringLiteral("lblWeapL"), QStringLiteral("Weap file:"), 480);
-    captionLabel(fraFI, QStringLiteral("lblFLocL"), QStringLiteral("Location:"), 720);
-    captionLabel(fraFI, QStringLiteral("lblCreatedL"), QStringLiteral("Created on:"), 960);
-    captionLabel(fraFI, QStringLiteral("lblModL"), QStringLiteral("Modified:"), 1200);
+    captionLabel(fraFI, QStringLiteral("lblFNameL"), QStringLiteral("Name:"), 240, 240);
+    captionLabel(fraFI, QStringLiteral("lblWeapL"), QStringLiteral("Weap file:"), 120, 480);
+    captionLabel(fraFI, QStringLiteral("lblFLocL"), QStringLiteral("Location:"), 360, 720);
+    captionLabel(fraFI, QStringLiteral("lblCreatedL"), QStringLiteral("Created on:"), 240, 960);
+    captionLabel(fraFI, QStringLiteral("lblModL"), QStringLiteral("Modified:"), 240, 1200);
     lblFName = valueLabel(new QLabel(fraFI), QStringLiteral("lblFName"), 1200, 240, 3855);
     lblWeap = valueLabel(new QLabel(fraFI), QStringLiteral("lblWeap"), 1200, 480, 3855);
     lblFLoc = valueLabel(new QLabel(fraFI), QStringLiteral("lblFLoc"), 1200, 720, 3855);
@@ -83,11 +83,9 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
     lblMod = valueLabel(new QLabel(fraFI), QStringLiteral("lblMod"), 1200, 1200, 3855);
 
     fraCI = frame(this, QStringLiteral("fraCI"), QStringLiteral("Class Info"), 3960, 2055);
-    captionLabel(fraCI, QStringLiteral("lblClsNameL"), QStringLiteral("Name:"), 240);
-    captionLabel(fraCI, QStringLiteral("lblCVL"), QStringLiteral("Version:"), 480);
-    auto *descCaption = new QLabel(QStringLiteral("Description:"), fraCI);
-    descCaption->setObjectName(QStringLiteral("lblDescL"));
-    twips::place(descCaption, 240, 720, 1500, 255);
+    captionLabel(fraCI, QStringLiteral("lblClsNameL"), QStringLiteral("Name:"), 240, 240);
+    captionLabel(fraCI, QStringLiteral("lblCVL"), QStringLiteral("Version:"), 240, 480);
+    captionLabel(fraCI, QStringLiteral("lblDescL"), QStringLiteral("Description:"), 240, 720);
     lblClsName = valueLabel(new QLabel(fraCI), QStringLiteral("lblClsName"), 1200, 240, 3735);
     lblCV = valueLabel(new QLabel(fraCI), QStringLiteral("lblCV"), 1200, 480, 3735);
     txtDesc = new QPlainTextEdit(fraCI);

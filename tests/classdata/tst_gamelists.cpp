@@ -36,7 +36,9 @@ void TestGameLists::parses_data()
     QTest::newRow("unquoted") << QByteArray("5,Sample Item\r\n") << EntryList{{"Sample Item", 5}};
     QTest::newRow("quoted comma and blanks") << QByteArray("7,\" a, b \"\r\n") << EntryList{{" a, b ", 7}};
     QTest::newRow("two records a line") << QByteArray("1,\"A\",2,\"B\"\r\n") << EntryList{{"A", 1}, {"B", 2}};
-    QTest::newRow("record across lines") << QByteArray("1,\r\n\"A\"\r\n") << EntryList{{"A", 1}};
+    QTest::newRow("empty name at a line end") << QByteArray("5,\r\n6,\"x\"\r\n") << EntryList{{"", 5}, {"x", 6}};
+    QTest::newRow("empty lines between records") << QByteArray("1,\"A\"\r\n\r\n  \r\n2,\"B\"\r\n\r\n")
+                                                 << EntryList{{"A", 1}, {"B", 2}};
     QTest::newRow("blanks before code") << QByteArray("   -3,\"Neg\"\r\n") << EntryList{{"Neg", -3}};
     QTest::newRow("32-bit extremes") << QByteArray("2147483647,\"Max\"\r\n-2147483648,\"Min\"\r\n")
                                      << EntryList{{"Max", 2147483647}, {"Min", qint32(-2147483647 - 1)}};

@@ -231,6 +231,12 @@ void TestDialogs::optionsTabsCycle()
     QCOMPARE(dlg.tbsOptions->currentIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(dlg.tbsOptions->currentIndex(), 1);
+    // From the buttons below the pages too.
+    dlg.cmdApply->setFocus();
+    QTest::keyClick(dlg.cmdApply, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(dlg.tbsOptions->currentIndex(), 0);
+    QTest::keyClick(dlg.cmdApply, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dlg.tbsOptions->currentIndex(), 1);
     // The page off view is out of the focus chain.
     dlg.tbsOptions->setCurrentIndex(0);
     dlg.txtAuthName->setFocus();
