@@ -1,16 +1,16 @@
 #pragma once
 
+#include "appsettings.h"
+
 #include <QRect>
 #include <QWidget>
-
-#include <cmath>
 
 // Window layouts are given in twips: 1440 an inch, 15 to a device-independent pixel.
 namespace twips {
 
 inline int px(int twips)
 {
-    return int(std::lround(twips / 15.0));
+    return appsettings::twipsToPixels(twips);
 }
 
 inline QRect rect(int left, int top, int width, int height)

@@ -1,5 +1,7 @@
 #include "docpages.h"
 
+#include "appsettings.h"
+
 #include "frmdocument.h"
 
 #include <QApplication>
@@ -326,8 +328,8 @@ bool captionsFit(frmDocument &w)
 
 QRect twips(int left, int top, int width, int height)
 {
-    auto px = [](int t) { return qRound(t / double(kTwipsPerPixel)); };
-    return QRect(px(left), px(top), px(width), px(height));
+    using appsettings::twipsToPixels;
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 QLineEdit *Controls::edit(FieldRef ref) const

@@ -15,8 +15,7 @@ class frmDocument;
 // The layout of the class window: every page, frame, label and field at its place.
 namespace docpages {
 
-// The window is laid out in twips, 15 to a device-independent pixel.
-inline constexpr int kTwipsPerPixel = 15;
+// The window is laid out in twips (appsettings::twipsToPixels).
 QRect twips(int left, int top, int width, int height);
 
 // Window client area, tab strip and pages.
