@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the main window that are not file commands: toolbar, View, Window,
 // Edit and Help.
 #include "frmmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands of the main window: new, open, close, save, save as, export, the
 // recent-file entries and exit.
 #include "frmmain.h"

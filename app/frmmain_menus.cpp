@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar and the toolbar of the main window.
 #include "frmmain.h"
 

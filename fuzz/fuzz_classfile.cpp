@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class file reader, with lists of a few sizes. What it reads must write and read back
 // the same.
 #include "classfile.h"

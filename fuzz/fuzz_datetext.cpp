@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date text reader: whatever it reads writes as text that reads back the same.
 #include "datetext.h"
 

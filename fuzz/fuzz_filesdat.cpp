@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of files.dat: any bytes give entries with a name and no separators left in it.
 #include "filesdat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file reader. A list that reads cleanly, and whose names a list file can hold,
 // writes and reads back the same.
 #include "gamelists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice decoder, the list-position reader and the two-decimal format.
 #include "classfile.h"
 #include "numtext.h"

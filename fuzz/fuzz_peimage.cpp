@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version-information reader: PE images and the version tree inside them. Hostile
 // offsets and lengths must never read past the file; the sanitizers watch every access.
 #include "librarysearch.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run-fuzzer.sh FUZZER CORPUS DICT SECONDS SEED_DIR...
 # Runs a fuzzer for SECONDS on a fresh copy of its seeds; a crash, leak or sanitizer report fails.
 set -euo pipefail

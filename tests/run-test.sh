@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one test program with a private runtime folder and a private home,
 # so that no test reads or writes the developer's own settings.
 tmp=$(mktemp -d) || exit 1

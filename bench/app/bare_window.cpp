@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the start-up benchmark: the least a program of this kind shows, a bare
 // main window holding an MDI area with one empty child. It quits as soon as its event loop
 // is first idle after the window is shown, writing the clock then, as quorlan does with

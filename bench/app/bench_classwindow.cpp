@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class window: 100 class files opened one after another in one main window (the Open
 // command's own path, frmMain::openClassFile), against the same number of bare widgets of
 // the same kinds built in one plain QWidget per window. Prints the time and the resident

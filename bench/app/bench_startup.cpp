@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the time from process start until quorlan's main window with Class 1 is shown
 // and its event loop is idle (the moment the program reports, on the monotonic clock), against a bare main window with one MDI child, both started
 // as child processes many times, turn about, under the same platform plugin (offscreen

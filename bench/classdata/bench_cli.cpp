@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch work of quorlan-cli: "check" over many class files and "export" of each, in one
 // process, against reading the same bytes with cat. Usage: bench_cli [files]
 #include "classfile.h"

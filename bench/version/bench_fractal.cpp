@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the checker's fractal at the dialog's size and at a larger one, the
 // plain loop against the form the dialog uses, and checks that every form
 // gives the same picture, pixel for pixel. Also prints the machine's limit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window from the keyboard and through a screen reader: each input control has its
 // object name and a name a screen reader can say, and Tab reaches every control that can
 // take the focus, page by page in the class window.

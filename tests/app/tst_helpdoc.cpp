@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help document against the program it describes: every command, window, page, field
 // and button the program shows is named in it; its links lead somewhere; its search finds.
 

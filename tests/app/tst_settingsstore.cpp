@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file at shutdown: written whole or not at all, and a failure says why.
 #include "settingsstore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults during every write of the program's files: a read-only folder, a full disk, a
 // missing folder and the process killed in the middle. The previous file must survive byte
 // for byte, the failure must come with a reason, and no temporary file may be left behind.

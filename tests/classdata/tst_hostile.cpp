@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input from other players and from damaged disks: nothing crashes, hangs or loses a byte,
 // and what cannot be read is named with its line.
 #include "classfile.h"

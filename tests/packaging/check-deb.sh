@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build and checks its control fields and contents.
 # Usage: check-deb.sh CPACK BUILD_DIR VERSION FILES_DAT [PROGRAM:LAUNCHER ...]
 set -u

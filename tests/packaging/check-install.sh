@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build with the prefix /usr into a temporary root and checks the layout:
 # the programs and their data in lib/quorlan, launchers in bin that lead there, and the
 # desktop entry, MIME type, AppStream data and icons where desktops look for them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Validates a desktop entry or an AppStream metainfo file; any remark fails the test.
 # Usage: validate.sh desktop|metainfo FILE
 set -u

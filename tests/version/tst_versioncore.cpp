@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filesdat.h"
 #include "foundversion.h"
 #include "fractal.h"
