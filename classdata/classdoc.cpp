@@ -24,4 +24,15 @@ Result<OpenedClass> openClass(const QString &path, const QString &title,
     return out;
 }
 
+Result<OpenedClass> importClass(const QString &path, const QString &programDir, const QLocale &locale,
+                                gamelists::ListCache *cache)
+{
+    ListLoad load = gamelists::loadClassLists(DocState::kBlank, QString(), programDir, cache);
+    auto file = perimport::openPersonalityFile(path, load.lists, locale);
+    if (!file)
+        return file.problem();
+    return OpenedClass{std::move(file->rec), std::move(file->doc), std::move(load.lists),
+                       std::move(load.problems), std::move(file->notes)};
+}
+
 } // namespace classdoc
