@@ -2,6 +2,7 @@
 #include "mru.h"
 
 #include "appsettings.h"
+#include "plaintext.h"
 
 using recentfiles::kSlots;
 
@@ -29,6 +30,9 @@ void MRU::setEntry(int i, const recentfiles::Slot &slot)
 {
     m_entries[i]->setText(recentfiles::caption(i, slot.title));
     m_entries[i]->setData(slot.path);
+    // A menu entry's tooltip is its text unless set; a menu that shows tooltips must not
+    // take a file name for markup.
+    m_entries[i]->setToolTip(plaintext::toolTip(slot.title));
     // Entries are shown once they hold a file and stay shown for the rest of the run.
     if (!slot.isEmpty()) {
         m_entries[i]->setVisible(true);
@@ -40,7 +44,7 @@ void MRU::setButton(int i, const QString &title)
 {
     // The button's own text is the file title; it shows as the tooltip.
     m_buttons[i]->setText(title);
-    m_buttons[i]->setToolTip(title);
+    m_buttons[i]->setToolTip(plaintext::toolTip(title));
     m_buttons[i]->setEnabled(!title.isEmpty());
 }
 
