@@ -6,6 +6,8 @@
 #include "datetext.h"
 #include "numtext.h"
 
+#include <QDir>
+
 
 namespace {
 
@@ -116,6 +118,36 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number)
 QStringList problems(const ExportSource &src)
 {
     QStringList out;
+    // Every text of the personality file stands on a line of its own: a line break inside
+    // one would add lines (a "param" line of the file's choosing) to the file.
+    const QString lineBreak = QStringLiteral(": the text holds a line break, which would start a line of its "
+                                             "own in the personality file");
+    auto hasBreak = [](const QString &t) {
+        return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+    };
+    const std::pair<const QString *, const char *> authors[] = {
+        {&src.doc.AuthName, "Author Info, Created by"},
+        {&src.doc.AuthEmail, "Author Info, Created by, E-mail"},
+        {&src.doc.AuthWebsite, "Author Info, Created by, Website"},
+        {&src.doc.LastAuthName, "Author Info, Modified by"},
+        {&src.doc.LastAuthEmail, "Author Info, Modified by, E-mail"},
+        {&src.doc.LastAuthWebsite, "Author Info, Modified by, Website"},
+    };
+    for (const auto &[text, where] : authors)
+        if (hasBreak(*text))
+            out << QLatin1String(where) + lineBreak;
+    for (const FieldInfo &fi : fields::all()) {
+        if (fi.kind != FieldKind::Text)
+            continue;
+        for (int i = 0; i < fi.count; ++i) {
+            if (!hasBreak(fields::text(src.rec, {fi.field, i})))
+                continue;
+            QString where = fields::place({fi.field, i});
+            if (fi.count > 1 && !where.contains(QLatin1String(", Group #")))
+                where += QStringLiteral(", Line %1").arg(i + 1);
+            out << where + lineBreak;
+        }
+    }
     const EntryList items = src.lists.items();
     for (const ExportParam &p : kTable) {
         if (p.rule == Pair) {
@@ -214,6 +246,9 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale,
                  savefile::Flush flush)
 {
+    if (!src.doc.neverSaved() && savefile::sameFile(path, src.doc.strFile))
+        return Problem{path, 0, QStringLiteral("%1 is the class file itself; its personality file needs a name of its own")
+                                    .arg(QDir::toNativeSeparators(path))};
     Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
     if (!bytes)
         return Problem{path, 0, bytes.problem().reason};
