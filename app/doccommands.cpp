@@ -246,10 +246,12 @@ bool frmMain::askSaveChanges(frmDocument *doc)
     if (QMdiSubWindow *sub = subWindowOf(doc))
         m_mdi->setActiveSubWindow(sub);
     if (doc->doc.neverSaved()) {
-        // A never-saved class asks for a name; cancelling that dialog still closes it.
+        // A never-saved class asks for a name. Cancelling that dialog keeps the class open,
+        // as Cancel on the question does: the user asked for it to be saved, and closing it
+        // now would lose it.
         const std::optional<QString> path = askSaveAsPath();
         if (!path)
-            return true;
+            return false;
         return saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
     }
     return saveDocument(doc, doc->doc.strFile, doc->doc.strFileTitle);

@@ -275,12 +275,49 @@ private Q_SLOTS:
         QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(readAll(p), before);
 
-        // Yes on a never-saved class asks for a name; cancelling that still closes it.
+        // Yes on a never-saved class asks for a name; cancelling that keeps the class open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.dialogs.size(), 1);
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Save);
-        QTRY_VERIFY(w.openDocuments().isEmpty());
+        QTest::qWait(0);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QVERIFY(run.active()->doc.bMod);
+    }
+
+    // Yes, then Cancel in the Save As dialog or a save that fails: Exit and the close box
+    // are cancelled, as by Cancel on the question, and no class is lost.
+    void exitKeepsAClassWhoseSaveDidNotHappen_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("exit, save as cancelled") << false << false;
+        QTest::newRow("close box, save as cancelled") << true << false;
+        QTest::newRow("exit, save fails") << false << true;
+        QTest::newRow("close box, save fails") << true << true;
+    }
+
+    void exitKeepsAClassWhoseSaveDidNotHappen()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, saveFails);
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("Scout"));
+        run.prompts.answers = {Prompts::Answer::Yes};
+        if (saveFails)
+            run.prompts.files.push_back(run.path(QStringLiteral("no/such/folder/c.qnf")));
+        if (closeBox)
+            QVERIFY(!w.close());
+        else
+            w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(run.prompts.messages.size(), saveFails ? 2 : 1);
+        QTest::qWait(0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Scout"));
+        QVERIFY(run.active()->doc.bMod);
     }
 
     void closeYesSavesThenCloses()
