@@ -372,10 +372,16 @@ void frmMain::mnuExportPer_Click()
     request.defaultSuffix = QStringLiteral("per");
     request.initialDir = m_values.DefExtDir;
     request.overwritePrompt = true;
+    QPointer<frmDocument> doc = activeDocument();
+    if (!doc)
+        return;
+    // The class file's title with the personality file's extension: never the class file's
+    // own name, which Enter would then replace.
+    if (!doc->doc.strFileTitle.isEmpty())
+        request.fileName = QFileInfo(doc->doc.strFileTitle).completeBaseName() + QStringLiteral(".per");
     const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return;
-    frmDocument *doc = activeDocument();
     if (!doc)
         return;
     const ClassRecord rec = doc->record();

@@ -1057,6 +1057,48 @@ private Q_SLOTS:
         QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
     }
 
+    void fileDialogOfferedName_data()
+    {
+        QTest::addColumn<QString>("lastOfKind");
+        QTest::addColumn<QString>("lastFile");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("offered");
+        // An export after Open of /g/sniper.qnf: the class's own name is never offered.
+        QTest::newRow("export, first") << "" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, never-saved class") << "" << "/g/sniper.qnf" << "" << "per" << "";
+        QTest::newRow("export, earlier export here") << "/g/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "mine.per";
+        QTest::newRow("export, earlier export elsewhere") << "/h/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, typed another suffix") << "/g/mine.qnf" << "/g/mine.qnf" << "" << "per" << "";
+        // Save As after an export does not offer the personality file.
+        QTest::newRow("save as after export") << "" << "/g/sniper.per" << "" << "qnf" << "";
+        QTest::newRow("save as after open") << "" << "/g/sniper.qnf" << "" << "qnf" << "sniper.qnf";
+        QTest::newRow("open") << "" << "/g/sniper.per" << "" << "" << "sniper.per";
+    }
+
+    void fileDialogOfferedName()
+    {
+        QFETCH(QString, lastOfKind);
+        QFETCH(QString, lastFile);
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        QFETCH(QString, offered);
+        Prompts::FileDialog request;
+        request.fileName = fileName;
+        request.defaultSuffix = suffix;
+        QCOMPARE(QtPrompts::offeredName(QStringLiteral("/g"), lastOfKind, lastFile, request), offered);
+    }
+
+    void exportOffersTheClassTitleAsPer()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("Sniper.Elite.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("Sniper.Elite.qnf")));
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.dialogs.last().fileName, QStringLiteral("Sniper.Elite.per"));
+    }
+
     void fileDialogFilters()
     {
         QCOMPARE(QtPrompts::nameFilters(QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*")),
