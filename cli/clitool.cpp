@@ -156,6 +156,14 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
             say(out, file + QStringLiteral(": ") + line);
             status = cli::BadInput;
         }
+<<<<<<< HEAD
+=======
+        for (const Problem &p : opened->listProblems)
+            report(p.compact());
+        const ExportSource src{opened->rec, opened->doc, opened->lists};
+        for (const QString &line : perexport::messages(perexport::problems(src)))
+            report(file + QStringLiteral(": ") + line);
+>>>>>>> main
     }
     return status;
 }
