@@ -117,47 +117,33 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number)
 
 QString FieldProblem::message() const
 {
-<<<<<<< HEAD
-    QStringList out;
-    // Every text of the personality file stands on a line of its own: a line break inside
-    // one would add lines (a "param" line of the file's choosing) to the file.
-    const QString lineBreak = QStringLiteral(": the text holds a line break, which would start a line of its "
-                                             "own in the personality file");
-    auto hasBreak = [](const QString &t) {
-        return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
-    };
-    const std::pair<const QString *, const char *> authors[] = {
-        {&src.doc.AuthName, "Author Info, Created by"},
-        {&src.doc.AuthEmail, "Author Info, Created by, E-mail"},
-        {&src.doc.AuthWebsite, "Author Info, Created by, Website"},
-        {&src.doc.LastAuthName, "Author Info, Modified by"},
-        {&src.doc.LastAuthEmail, "Author Info, Modified by, E-mail"},
-        {&src.doc.LastAuthWebsite, "Author Info, Modified by, Website"},
-    };
-    for (const auto &[text, where] : authors)
-        if (hasBreak(*text))
-            out << QLatin1String(where) + lineBreak;
-    for (const FieldInfo &fi : fields::all()) {
-        if (fi.kind != FieldKind::Text)
-            continue;
-        for (int i = 0; i < fi.count; ++i) {
-            if (!hasBreak(fields::text(src.rec, {fi.field, i})))
-                continue;
-            QString where = fields::place({fi.field, i});
-            if (fi.count > 1 && !where.contains(QLatin1String(", Group #")))
-                where += QStringLiteral(", Line %1").arg(i + 1);
-            out << where + lineBreak;
-        }
-    }
-    const EntryList items = src.lists.items();
-=======
     return fields::place(field) + QStringLiteral(": ") + reason;
 }
+
+namespace {
+
+// Every text of the personality file stands on a line of its own: a line break inside
+// one would add lines (a "param" line of the file's choosing) to the file.
+bool hasLineBreak(const QString &t)
+{
+    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+}
+
+const QString kLineBreak = QStringLiteral("the text holds a line break, which would start a line of its own "
+                                          "in the personality file");
+
+} // namespace
 
 QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
 {
     QList<FieldProblem> out;
->>>>>>> main
+    for (const FieldInfo &fi : fields::all()) {
+        if (fi.kind != FieldKind::Text)
+            continue;
+        for (int i = 0; i < fi.count; ++i)
+            if (hasLineBreak(fields::text(rec, {fi.field, i})))
+                out << FieldProblem{{fi.field, i}, kLineBreak};
+    }
     for (const ExportParam &p : kTable) {
         if (p.rule == Pair) {
             if (fields::text(rec, p.count).isEmpty())
@@ -192,10 +178,32 @@ QStringList messages(const QList<FieldProblem> &found)
     return out;
 }
 
+QStringList authorProblems(const DocState &doc)
+{
+    const std::pair<const QString *, const char *> authors[] = {
+        {&doc.AuthName, "Author Info, Created by"},
+        {&doc.AuthEmail, "Author Info, Created by, E-mail"},
+        {&doc.AuthWebsite, "Author Info, Created by, Website"},
+        {&doc.LastAuthName, "Author Info, Modified by"},
+        {&doc.LastAuthEmail, "Author Info, Modified by, E-mail"},
+        {&doc.LastAuthWebsite, "Author Info, Modified by, Website"},
+    };
+    QStringList out;
+    for (const auto &[text, where] : authors)
+        if (hasLineBreak(*text))
+            out << QLatin1String(where) + QStringLiteral(": ") + kLineBreak;
+    return out;
+}
+
+QStringList problemMessages(const ExportSource &src)
+{
+    return authorProblems(src.doc) + messages(problems(src));
+}
+
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale)
 {
-    if (const QList<FieldProblem> found = problems(src); !found.isEmpty())
-        return Problem{QString(), 0, messages(found).join(QLatin1Char('\n'))};
+    if (const QStringList found = problemMessages(src); !found.isEmpty())
+        return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
 
     const ClassRecord &r = src.rec;
     const DocState &d = src.doc;

@@ -87,7 +87,7 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
     if (!loaded.opened || !loaded.listsOk)
         return false;
     const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
-    if (const QStringList found = perexport::problems(src); !found.isEmpty()) {
+    if (const QStringList found = perexport::problemMessages(src); !found.isEmpty()) {
         for (const QString &line : found)
             say(err, file + QStringLiteral(": ") + line);
         return false;
@@ -152,18 +152,10 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
         if (!loaded.opened)
             continue;
         const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
-        for (const QString &line : perexport::problems(src)) {
+        for (const QString &line : perexport::problemMessages(src)) {
             say(out, file + QStringLiteral(": ") + line);
             status = cli::BadInput;
         }
-<<<<<<< HEAD
-=======
-        for (const Problem &p : opened->listProblems)
-            report(p.compact());
-        const ExportSource src{opened->rec, opened->doc, opened->lists};
-        for (const QString &line : perexport::messages(perexport::problems(src)))
-            report(file + QStringLiteral(": ") + line);
->>>>>>> main
     }
     return status;
 }

@@ -114,9 +114,10 @@ private Q_SLOTS:
         QVERIFY(opened);
 
         frmProp prop(all.shell, all.prompts, all.main.get());
-        prop.SetLbls(opened->record(), opened->doc, opened->weapListName());
+        const ClassDocument *d = opened->document();
+        prop.SetLbls(d->record(), d->state(), d->weapListName());
         frmEditWeap weap(all.prompts, all.data, all.main.get());
-        QVERIFY(weap.SetWeap(folder + QLatin1Char('/'), list, title, 1));
+        QVERIFY(weap.SetWeap(folder + QLatin1Char('/'), list, title));
 
         Seen seen;
         for (QWidget *w : std::initializer_list<QWidget *>{all.main.get(), &prop, &weap})
