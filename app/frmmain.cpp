@@ -79,14 +79,9 @@ void frmMain::setMainCaption(const QString &caption)
 
 void frmMain::setClassCommands(bool on, bool weap)
 {
-    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer,
-                       toolButton(QStringLiteral("Save")), toolButton(QStringLiteral("Export")),
-                       toolButton(QStringLiteral("Close"))})
+    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer, mnuFileProperties})
         a->setEnabled(on);
-    mnuFileProperties->setEnabled(on);
-    toolButton(QStringLiteral("Properties"))->setEnabled(on);
     mnuEditWeap->setEnabled(on && weap);
-    toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
 
 void frmMain::setStatusText(const QString &text)

@@ -803,6 +803,17 @@ private Q_SLOTS:
         QCOMPARE(images, 15);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
+        // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
+        const std::pair<const char *, QAction *> shared[] = {
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
+        for (const auto &[key, action] : shared) {
+            QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
+            QVERIFY(!action->isIconVisibleInMenu());
+        }
+        QCOMPARE(w.tbToolBar->widgetForAction(w.mnuFileSave)->objectName(), QStringLiteral("tbToolBar_Save"));
+        w.mnuFileSave->setEnabled(false);
+        QVERIFY(!w.tbToolBar->widgetForAction(w.mnuFileSave)->isEnabled());
     }
 
     void splashShowsTheVersion()
