@@ -3,6 +3,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "mru.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"
@@ -574,8 +575,7 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
-        w.mnuFileMRU[0]->setText(QStringLiteral("&1 gone.qnf"));
-        w.mnuFileMRU[0]->setData(run.path("gone.qnf"));
+        w.addRecentFile(run.path("gone.qnf"), QStringLiteral("gone.qnf"));
         w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
         QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
         QCOMPARE(w.DocTotal, 1);
@@ -843,7 +843,7 @@ private Q_SLOTS:
         QVERIFY(w.mnuFileBar6->isVisible());
         QCOMPARE(w.toolButton("MRU2")->toolTip(), QStringLiteral("s.qnf"));
         QVERIFY(w.toolButton("MRU4")->isEnabled());
-        QCOMPARE(w.mnuFileMRU[0]->data().toString(), run.path("t.qnf"));
+        QCOMPARE(w.recentFiles()->slots()[0].path, run.path("t.qnf"));
 
         // Picking r from the list opens it and moves it to the top.
         w.mnuFileMRU_Click(2);
