@@ -113,32 +113,52 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number)
     paramLine(out, number, false, ansi::encode(*selectedText));
 }
 
-QStringList problems(const ExportSource &src)
+QString FieldProblem::message() const
 {
-    QStringList out;
-    const EntryList items = src.lists.items();
+    return fields::place(field) + QStringLiteral(": ") + reason;
+}
+
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
+{
+    QList<FieldProblem> out;
     for (const ExportParam &p : kTable) {
         if (p.rule == Pair) {
-            if (!fields::text(src.rec, p.count).isEmpty() && !selected(src, items, p.field)) {
-                const QString what = p.count.field == Field::txtNum ? QStringLiteral("a count")
-                                                                    : QStringLiteral("a maximum value");
-                out << fields::place(p.field) + QStringLiteral(": ") + what
-                           + QStringLiteral(" is given but no item is chosen");
-            }
+            if (fields::text(rec, p.count).isEmpty())
+                continue;
+            const ChoiceList which = fields::info(p.field.field).list;
+            const int size = which == ChoiceList::Items ? lists.itemCount() : int(lists.invMaxVal.size());
+            const int pos = fields::choice(rec, p.field);
+            if (pos < 0 || pos >= size)
+                out << FieldProblem{p.field, p.count.field == Field::txtNum
+                                                 ? QStringLiteral("a count is given but no item is chosen")
+                                                 : QStringLiteral("a maximum value is given but no item is chosen")};
         } else if (p.rule == Number) {
-            const QString &t = fields::text(src.rec, p.field);
+            const QString &t = fields::text(rec, p.field);
             if (!t.isEmpty() && !numtext::twoDecimals(t))
-                out << fields::place(p.field) + QStringLiteral(": ") + shown(t)
-                           + QStringLiteral(" is not a number");
+                out << FieldProblem{p.field, shown(t) + QStringLiteral(" is not a number")};
         }
     }
     return out;
 }
 
+QList<FieldProblem> problems(const ExportSource &src)
+{
+    return problems(src.rec, src.lists);
+}
+
+QStringList messages(const QList<FieldProblem> &found)
+{
+    QStringList out;
+    out.reserve(found.size());
+    for (const FieldProblem &p : found)
+        out << p.message();
+    return out;
+}
+
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale)
 {
-    if (const QStringList found = problems(src); !found.isEmpty())
-        return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
+    if (const QList<FieldProblem> found = problems(src); !found.isEmpty())
+        return Problem{QString(), 0, messages(found).join(QLatin1Char('\n'))};
 
     const ClassRecord &r = src.rec;
     const DocState &d = src.doc;

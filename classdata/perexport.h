@@ -51,9 +51,22 @@ inline constexpr int kBlocks = 9;
 // Every parameter line in the order written.
 std::span<const ExportParam> table();
 
+// One thing that stops an export, at the field where it shows.
+struct FieldProblem {
+    FieldRef field;  // the field to mend (for a pair without its item: the item)
+    QString reason;  // "a count is given but no item is chosen"
+    // The reason after the field's place: "Inventory Number/Count Pairs, Group #3: ...".
+    QString message() const;
+    bool operator==(const FieldProblem &) const = default;
+};
+
 // What stops an export: a pair whose count or value is filled in without an item, a
-// number field whose text is not a number. One message each, naming the field's place.
-QStringList problems(const ExportSource &src);
+// number field whose text is not a number. The export refuses on these, and the class
+// window marks the same fields with the same words: this is the one place of the rule.
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists);
+QList<FieldProblem> problems(const ExportSource &src);
+// Their messages, one each.
+QStringList messages(const QList<FieldProblem> &found);
 
 // The whole file, or the problems joined one a line. `now` is the moment of the export.
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now,

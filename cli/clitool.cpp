@@ -90,7 +90,7 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
         for (const Problem &p : opened->listProblems)
             report(p.compact());
         const ExportSource src{opened->rec, opened->doc, opened->lists};
-        for (const QString &line : perexport::problems(src))
+        for (const QString &line : perexport::messages(perexport::problems(src)))
             report(file + QStringLiteral(": ") + line);
     }
     return status;

@@ -119,8 +119,12 @@ void TestPerExport::pairsNeedTheirCount()
     r.txtNum[2] = QStringLiteral("5");
     r.txtMaxVal[4] = QStringLiteral("9");
     r.txtParam25 = QStringLiteral("abc");
-    const QStringList found = perexport::problems({r, DocState(), smallLists()});
-    QCOMPARE(found, (QStringList{
+    const QList<perexport::FieldProblem> found = perexport::problems(r, smallLists());
+    QCOMPARE(found.size(), 3);
+    QCOMPARE(found[0].field, (FieldRef{Field::cmbItem, 2})); // marked where the item is missing
+    QCOMPARE(found[1].field, (FieldRef{Field::txtParam25, 0}));
+    QCOMPARE(found[2].field, (FieldRef{Field::cmbInv, 4}));
+    QCOMPARE(perexport::messages(found), (QStringList{
                         "Inventory Number/Count Pairs, Group #3: a count is given but no item is chosen",
                         "Damage Modifiers, Magic Damage: \"abc\" is not a number",
                         "Inventory and Max Values, Group #5: a maximum value is given but no item is chosen"}));
