@@ -95,21 +95,19 @@ void frmMain::mnuEditWeap_Click()
     frmDocument *doc = activeDocument();
     if (!doc)
         return;
-    if (doc->doc.neverSaved()) {
+    // The dialog works for the document, whichever window is active once it is done.
+    QPointer<ClassDocument> target = doc->document();
+    const DocState &state = target->state();
+    if (state.neverSaved()) {
         m_seams.prompts->message(this, QStringLiteral("You need to save this class first!"), QString(),
                                  Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return;
     }
     frmEditWeap dlg(*m_seams.prompts, m_seams.programDir, this);
-    if (!dlg.SetWeap(mdlQN::StripSuffix(doc->doc.strFile, doc->doc.strFileTitle), doc->weapListName(),
-                     doc->doc.strFileTitle, doc->Tag.toInt()))
+    if (!dlg.SetWeap(mdlQN::StripSuffix(state.strFile, state.strFileTitle), target->weapListName(),
+                     state.strFileTitle))
         return;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    // The window the dialog was opened for, found again by its number.
-    const int index = dlg.targetIndex() - 1;
-    frmDocument *target = index >= 0 && index < Documents.size() ? Documents[index].data() : nullptr;
-    if (!target)
+    if (dlg.exec() != QDialog::Accepted || !target)
         return;
     for (const auto &[position, entry] : dlg.saved().changed)
         target->setWeaponEntry(position, entry);

@@ -294,7 +294,7 @@ std::unique_ptr<frmEditWeap> TestDialogs::weapEditor(const QByteArray &list, con
     if (!writeFile(source, list))
         return nullptr;
     auto dlg = std::make_unique<frmEditWeap>(m_prompts, m_programDir.path());
-    if (!dlg->SetWeap(m_classDir.path() + "/", weapFile, "sniper.qnf", 3))
+    if (!dlg->SetWeap(m_classDir.path() + "/", weapFile, "sniper.qnf"))
         return nullptr;
     return dlg;
 }
@@ -305,7 +305,6 @@ void TestDialogs::weaponListRenumbersOnOk()
     QVERIFY(dlg);
     QCOMPARE(dlg->lstWeap->count(), 3);
     QCOMPARE(dlg->lstWeap->currentRow(), -1);
-    QCOMPARE(dlg->targetIndex(), 3);
     QCOMPARE(QApplication::focusWidget() == dlg->cmdCancel || !dlg->isVisible(), true);
     dlg->cmdOk->click();
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -401,7 +400,7 @@ void TestDialogs::weaponListRefusals()
     // A list that cannot be read: a message naming it, and no dialog.
     frmEditWeap broken(m_prompts, m_programDir.path());
     QVERIFY(writeFile(m_classDir.filePath("weap_bad.dat"), "1,\"A\"\r\nx,\"B\"\r\n"));
-    QVERIFY(!broken.SetWeap(m_classDir.path() + "/", "weap_bad.dat", "bad.qnf", 1));
+    QVERIFY(!broken.SetWeap(m_classDir.path() + "/", "weap_bad.dat", "bad.qnf"));
     QCOMPARE(m_prompts.asked.size(), 2);
     QVERIFY2(m_prompts.asked[1].text.contains(m_classDir.filePath("weap_bad.dat") + " cannot be edited: line 2: record 2"),
              qPrintable(m_prompts.asked[1].text));
@@ -409,7 +408,7 @@ void TestDialogs::weaponListRefusals()
 
     // A failed write says why and keeps the dialog open.
     frmEditWeap lost(m_prompts, m_programDir.path());
-    QVERIFY(lost.SetWeap(m_classDir.path() + "/no/such/folder/", "weap.dat", "sniper.qnf", 1));
+    QVERIFY(lost.SetWeap(m_classDir.path() + "/no/such/folder/", "weap.dat", "sniper.qnf"));
     lost.cmdOk->click();
     QCOMPARE(lost.result(), int(QDialog::Rejected));
     QCOMPARE(m_prompts.asked.size(), 3);
