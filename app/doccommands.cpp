@@ -248,10 +248,12 @@ bool frmMain::askSaveChanges(frmDocument *doc)
     if (QMdiSubWindow *sub = subWindowOf(doc))
         m_mdi->setActiveSubWindow(sub);
     if (state.neverSaved()) {
-        // A never-saved class asks for a name; cancelling that dialog still closes it.
+        // A never-saved class asks for a name. Cancelling that dialog keeps the class open,
+        // as Cancel on the question does: the user asked for it to be saved, and closing it
+        // now would lose it.
         const std::optional<QString> path = askSaveAsPath();
         if (!path)
-            return true;
+            return false;
         return saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
     }
     const DocState now = state; // the save replaces the state
@@ -375,10 +377,17 @@ void frmMain::mnuExportPer_Click()
     request.defaultSuffix = QStringLiteral("per");
     request.initialDir = m_values.DefExtDir;
     request.overwritePrompt = true;
+    QPointer<frmDocument> doc = activeDocument();
+    if (!doc)
+        return;
+    // The class file's title with the personality file's extension: never the class file's
+    // own name, which Enter would then replace.
+    const QString classTitle = doc->document()->state().strFileTitle;
+    if (!classTitle.isEmpty())
+        request.fileName = QFileInfo(classTitle).completeBaseName() + QStringLiteral(".per");
     const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return;
-    frmDocument *doc = activeDocument();
     if (!doc)
         return;
     const ClassDocument *document = doc->document();

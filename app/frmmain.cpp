@@ -9,6 +9,7 @@
 #include "prompts.h"
 #include "shellopen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -89,9 +90,23 @@ void frmMain::setClassCommands(bool on, bool weap)
     toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
 
+namespace {
+
+// A panel's new text, announced to assistive technology, which reads the panel by its text.
+void setPanelText(QLabel *panel, const QString &text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+} // namespace
+
 void frmMain::setStatusText(const QString &text)
 {
-    sbPanels[0]->setText(text);
+    setPanelText(sbPanels[0], text);
 }
 
 QString frmMain::statusText() const
@@ -123,9 +138,12 @@ void frmMain::createStatusBar()
         sbPanels[i] = panel;
     }
     sbPanels[0]->setText(QStringLiteral("Status"));
-    sbPanels[1]->setAccessibleName(QStringLiteral("Date"));
-    sbPanels[2]->setAccessibleName(QStringLiteral("Time"));
-    sbPanels[0]->setAccessibleName(QStringLiteral("Status"));
+    // No fixed accessible names: a label without one is read by its text, and each new text
+    // is announced, so the status reports reach screen readers. What each panel is goes in
+    // its description.
+    sbPanels[0]->setAccessibleDescription(QStringLiteral("Status"));
+    sbPanels[1]->setAccessibleDescription(QStringLiteral("Date"));
+    sbPanels[2]->setAccessibleDescription(QStringLiteral("Time"));
     updateClock();
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
@@ -139,8 +157,8 @@ void frmMain::updateClock()
         return;
     const QDateTime now = m_seams.clock->now();
     const QLocale locale;
-    sbPanels[1]->setText(locale.toString(now.date(), datetext::dateFormat(locale)));
-    sbPanels[2]->setText(locale.toString(now.time(), datetext::timeFormat(locale)));
+    setPanelText(sbPanels[1], locale.toString(now.date(), datetext::dateFormat(locale)));
+    setPanelText(sbPanels[2], locale.toString(now.time(), datetext::timeFormat(locale)));
 }
 
 // ---- load and unload ----

@@ -274,12 +274,49 @@ private Q_SLOTS:
         QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(readAll(p), before);
 
-        // Yes on a never-saved class asks for a name; cancelling that still closes it.
+        // Yes on a never-saved class asks for a name; cancelling that keeps the class open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.dialogs.size(), 1);
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Save);
-        QTRY_VERIFY(w.openDocuments().isEmpty());
+        QTest::qWait(0);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QVERIFY(run.active()->document()->isModified());
+    }
+
+    // Yes, then Cancel in the Save As dialog or a save that fails: Exit and the close box
+    // are cancelled, as by Cancel on the question, and no class is lost.
+    void exitKeepsAClassWhoseSaveDidNotHappen_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("exit, save as cancelled") << false << false;
+        QTest::newRow("close box, save as cancelled") << true << false;
+        QTest::newRow("exit, save fails") << false << true;
+        QTest::newRow("close box, save fails") << true << true;
+    }
+
+    void exitKeepsAClassWhoseSaveDidNotHappen()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, saveFails);
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("Scout"));
+        run.prompts.answers = {Prompts::Answer::Yes};
+        if (saveFails)
+            run.prompts.files.push_back(run.path(QStringLiteral("no/such/folder/c.qnf")));
+        if (closeBox)
+            QVERIFY(!w.close());
+        else
+            w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(run.prompts.messages.size(), saveFails ? 2 : 1);
+        QTest::qWait(0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Scout"));
+        QVERIFY(run.active()->document()->isModified());
     }
 
     void closeYesSavesThenCloses()
@@ -1016,6 +1053,48 @@ private Q_SLOTS:
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
         QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
+    }
+
+    void fileDialogOfferedName_data()
+    {
+        QTest::addColumn<QString>("lastOfKind");
+        QTest::addColumn<QString>("lastFile");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("offered");
+        // An export after Open of /g/sniper.qnf: the class's own name is never offered.
+        QTest::newRow("export, first") << "" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, never-saved class") << "" << "/g/sniper.qnf" << "" << "per" << "";
+        QTest::newRow("export, earlier export here") << "/g/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "mine.per";
+        QTest::newRow("export, earlier export elsewhere") << "/h/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, typed another suffix") << "/g/mine.qnf" << "/g/mine.qnf" << "" << "per" << "";
+        // Save As after an export does not offer the personality file.
+        QTest::newRow("save as after export") << "" << "/g/sniper.per" << "" << "qnf" << "";
+        QTest::newRow("save as after open") << "" << "/g/sniper.qnf" << "" << "qnf" << "sniper.qnf";
+        QTest::newRow("open") << "" << "/g/sniper.per" << "" << "" << "sniper.per";
+    }
+
+    void fileDialogOfferedName()
+    {
+        QFETCH(QString, lastOfKind);
+        QFETCH(QString, lastFile);
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        QFETCH(QString, offered);
+        Prompts::FileDialog request;
+        request.fileName = fileName;
+        request.defaultSuffix = suffix;
+        QCOMPARE(QtPrompts::offeredName(QStringLiteral("/g"), lastOfKind, lastFile, request), offered);
+    }
+
+    void exportOffersTheClassTitleAsPer()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("Sniper.Elite.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("Sniper.Elite.qnf")));
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.dialogs.last().fileName, QStringLiteral("Sniper.Elite.per"));
     }
 
     void fileDialogFilters()
