@@ -9,6 +9,7 @@
 #include "prompts.h"
 #include "shellopen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -38,10 +39,11 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     createMenus();
     createToolBar();
     createStatusBar();
-    RecentFiles = std::make_unique<MRU>(
-        mnuFileMRU, mnuFileBar6,
-        std::array<QAction *, 4>{toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
-                                 toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))});
+    m_recentFiles = new RecentFiles(this);
+    new RecentFilesView(*m_recentFiles, mnuFileMRU, mnuFileBar6,
+                        {toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
+                         toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))},
+                        this);
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
     setClassCommands(false, false);
@@ -79,19 +81,28 @@ void frmMain::setMainCaption(const QString &caption)
 
 void frmMain::setClassCommands(bool on, bool weap)
 {
-    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer,
-                       toolButton(QStringLiteral("Save")), toolButton(QStringLiteral("Export")),
-                       toolButton(QStringLiteral("Close"))})
+    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer, mnuFileProperties})
         a->setEnabled(on);
-    mnuFileProperties->setEnabled(on);
-    toolButton(QStringLiteral("Properties"))->setEnabled(on);
     mnuEditWeap->setEnabled(on && weap);
-    toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
+
+namespace {
+
+// A panel's new text, announced to assistive technology, which reads the panel by its text.
+void setPanelText(QLabel *panel, const QString &text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+} // namespace
 
 void frmMain::setStatusText(const QString &text)
 {
-    sbPanels[0]->setText(text);
+    setPanelText(sbPanels[0], text);
 }
 
 QString frmMain::statusText() const
@@ -113,6 +124,7 @@ void frmMain::createStatusBar()
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QString::fromLatin1(names[i]));
+        panel->setTextFormat(Qt::PlainText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -123,9 +135,12 @@ void frmMain::createStatusBar()
         sbPanels[i] = panel;
     }
     sbPanels[0]->setText(QStringLiteral("Status"));
-    sbPanels[1]->setAccessibleName(QStringLiteral("Date"));
-    sbPanels[2]->setAccessibleName(QStringLiteral("Time"));
-    sbPanels[0]->setAccessibleName(QStringLiteral("Status"));
+    // No fixed accessible names: a label without one is read by its text, and each new text
+    // is announced, so the status reports reach screen readers. What each panel is goes in
+    // its description.
+    sbPanels[0]->setAccessibleDescription(QStringLiteral("Status"));
+    sbPanels[1]->setAccessibleDescription(QStringLiteral("Date"));
+    sbPanels[2]->setAccessibleDescription(QStringLiteral("Time"));
     updateClock();
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
@@ -139,8 +154,8 @@ void frmMain::updateClock()
         return;
     const QDateTime now = m_seams.clock->now();
     const QLocale locale;
-    sbPanels[1]->setText(locale.toString(now.date(), datetext::dateFormat(locale)));
-    sbPanels[2]->setText(locale.toString(now.time(), datetext::timeFormat(locale)));
+    setPanelText(sbPanels[1], locale.toString(now.date(), datetext::dateFormat(locale)));
+    setPanelText(sbPanels[2], locale.toString(now.time(), datetext::timeFormat(locale)));
 }
 
 // ---- load and unload ----
@@ -165,7 +180,7 @@ void frmMain::load()
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
     placeFromSettings();
-    RecentFiles->LoadMRU(*m_seams.settings);
+    m_recentFiles->load(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one is taken from the working folder.
@@ -202,7 +217,7 @@ void frmMain::unload()
         const PixelRect now{at.x(), at.y(), g.width(), g.height()};
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
-    RecentFiles->SaveMRU(store);
+    m_recentFiles->save(store);
     appsettings::writeModuleValues(store, m_values);
 }
 

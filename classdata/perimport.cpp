@@ -8,9 +8,9 @@
 #include "fields.h"
 #include "numtext.h"
 #include "perexport.h"
+#include "savefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
 
@@ -444,9 +444,9 @@ Result<ImportedClass> readPersonalityFile(QIODevice &in, const QString &fileName
 
 Result<ImportedClass> openPersonalityFile(const QString &path, const ClassLists &lists, const QLocale &locale)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return Problem{path, 0, QStringLiteral("is not a regular file")};
+    // Checked before opening: opening a FIFO waits for a writer, for good.
+    if (const auto why = savefile::notRegularFile(path))
+        return Problem{path, 0, *why};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};

@@ -3,8 +3,8 @@
 
 #include "appinfo.h"
 #include "classdoc.h"
-#include "fields.h"
 #include "paths.h"
+#include "fields.h"
 #include "perexport.h"
 #include "perimport.h"
 
@@ -12,8 +12,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,32 +24,90 @@ QString nativeAbsolute(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-Result<OpenedClass> openForCli(const QString &arg, const QString &listsDir, gamelists::ListCache &cache)
+// A line for the terminal: control characters from files and names are shown escaped, so
+// that a class file cannot move the cursor, clear the screen or split a message.
+QString terminalLine(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case '\a': out += QLatin1String("\\a"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\v': out += QLatin1String("\\v"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+void say(QTextStream &to, const QString &line)
+{
+    to << terminalLine(line) << Qt::endl;
+}
+
+// Reads a class file (or a personality file, as a new class) and its lists; the lists'
+// problems are reported first, each naming its list file, line and reason, then the lines
+// of a personality file that could not be taken over. Nothing when the class cannot be used.
+struct Loaded {
+    std::optional<OpenedClass> opened;
+    bool listsOk = true;
+    bool notesOk = true;
+};
+
+Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to)
 {
     const QString path = nativeAbsolute(arg);
-    return classdoc::openClass(path, mdlQN::GetFileTitle(path), listsDir, QLocale(), &cache);
+    const QString title = mdlQN::GetFileTitle(path);
+    const bool per = perimport::isPersonalityFile(path);
+    ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
+                         : gamelists::loadClassLists(path, title, listsDir, &cache);
+    Loaded out;
+    for (const Problem &p : lists.problems)
+        say(to, p.compact());
+    out.listsOk = lists.problems.isEmpty();
+    auto opened = per ? classdoc::importClassWith(path, std::move(lists))
+                      : classdoc::openClassWith(path, title, std::move(lists));
+    if (!opened) {
+        Problem p = opened.problem();
+        p.file = arg;
+        say(to, p.compact());
+        return out;
+    }
+    for (Problem p : opened->notes) {
+        p.file = arg;
+        say(to, p.compact());
+    }
+    out.notesOk = opened->notes.isEmpty();
+    out.opened = std::move(*opened);
+    return out;
 }
 
 // Exports one class; false after reporting what stopped it.
 bool exportOne(const QString &file, const QString &per, const QString &listsDir, gamelists::ListCache &cache,
                savefile::Flush flush, QTextStream &err)
 {
-    auto opened = openForCli(file, listsDir, cache);
-    if (!opened) {
-        err << opened.problem().compact() << Qt::endl;
+    const Loaded loaded = load(file, listsDir, cache, err);
+    if (!loaded.opened || !loaded.listsOk || !loaded.notesOk)
+        return false;
+    const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+    if (const QStringList found = perexport::problemMessages(src); !found.isEmpty()) {
+        for (const QString &line : found)
+            say(err, file + QStringLiteral(": ") + line);
         return false;
     }
-    if (!opened->listProblems.isEmpty()) {
-        for (const Problem &p : opened->listProblems)
-            err << p.compact() << Qt::endl;
-        return false;
-    }
-    const ExportSource src{opened->rec, opened->doc, opened->lists};
     const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
     if (!done) {
-        const Problem &p = done.problem();
-        for (const QString &line : p.reason.split(QLatin1Char('\n')))
-            err << file << ": " << line << Qt::endl;
+        say(err, file + QStringLiteral(": ") + done.problem().reason);
         return false;
     }
     return true;
@@ -56,21 +116,43 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
 // One input to its output; false after reporting what went wrong.
 using OneFile = std::function<bool(const QString &in, const QString &out, savefile::Flush flush)>;
 
-// "IN OUT", or "--to FOLDER IN..." writing FOLDER/IN with its suffix changed. Each file of
-// a batch takes its place whole at once; the batch goes to the disk in one flush at the
-// end, rather than one for every file.
-int inOrBatch(const QStringList &files, const QString &toDir, const QString &suffix, const OneFile &one,
-              QTextStream &err)
+// "IN OUT", or "--to FOLDER IN..." writing FOLDER/IN with its suffix changed. Two inputs
+// that would give the same output stop the batch before anything is written.
+int inOrBatch(const QStringList &files, const QString &toDir, const QString &suffix, const char *verb,
+              const OneFile &one, QTextStream &err)
 {
     if (toDir.isEmpty())
         return one(files[0], files[1], savefile::Flush::Now) ? cli::Ok : cli::BadInput;
-    int status = cli::Ok;
     const QDir to(toDir);
-    for (const QString &file : files)
-        if (!one(file, to.filePath(QFileInfo(file).completeBaseName() + suffix), savefile::Flush::Later))
+    QStringList targets;
+    QHash<QString, QString> byTarget; // the output file, as the file system compares names
+    bool clash = false;
+    for (const QString &file : files) {
+        const QString target = to.filePath(QFileInfo(file).completeBaseName() + suffix);
+#if defined(Q_OS_WIN)
+        const QString keyed = QFileInfo(target).absoluteFilePath().toLower();
+#else
+        const QString keyed = QFileInfo(target).absoluteFilePath();
+#endif
+        if (const auto it = byTarget.constFind(keyed); it != byTarget.constEnd()) {
+            say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was %4")
+                         .arg(*it, file, QDir::toNativeSeparators(target), QLatin1String(verb)));
+            clash = true;
+        } else {
+            byTarget.insert(keyed, file);
+        }
+        targets << target;
+    }
+    if (clash)
+        return cli::BadInput;
+    // Each file takes its place whole at once; the batch goes to the disk in one flush at
+    // the end, rather than one for every file.
+    int status = cli::Ok;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!one(files[i], targets[i], savefile::Flush::Later))
             status = cli::BadInput;
     if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
-        err << flushed.problem().compact() << Qt::endl;
+        say(err, flushed.problem().compact());
         status = cli::BadInput;
     }
     return status;
@@ -80,7 +162,7 @@ int inOrBatch(const QStringList &files, const QString &toDir, const QString &suf
 int exportCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
 {
     gamelists::ListCache cache;
-    return inOrBatch(files, toDir, QStringLiteral(".per"),
+    return inOrBatch(files, toDir, QStringLiteral(".per"), "exported",
                      [&](const QString &in, const QString &out, savefile::Flush flush) {
                          return exportOne(in, out, listsDir, cache, flush, err);
                      },
@@ -93,51 +175,40 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
 bool importOne(const QString &per, const QString &qnf, const QString &listsDir, gamelists::ListCache &cache,
                savefile::Flush flush, QTextStream &err)
 {
-    const QString in = nativeAbsolute(per), out = nativeAbsolute(qnf);
-    const QFileInfo target(out);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(in).canonicalFilePath()) {
-        err << "quorlan-cli: " << qnf << " is the personality file itself" << Qt::endl;
+    const QString out = nativeAbsolute(qnf);
+    if (savefile::sameFile(nativeAbsolute(per), out)) {
+        say(err, QStringLiteral("quorlan-cli: %1 is the personality file itself; its class file needs a name of its own")
+                     .arg(qnf));
         return false;
     }
-    auto opened = classdoc::importClass(in, listsDir, QLocale(), &cache);
-    if (!opened) {
-        Problem p = opened.problem();
-        p.file = per;
-        err << p.compact() << Qt::endl;
+    const Loaded loaded = load(per, listsDir, cache, err);
+    if (!loaded.opened || !loaded.listsOk)
         return false;
-    }
-    if (!opened->listProblems.isEmpty()) {
-        for (const Problem &p : opened->listProblems)
-            err << p.compact() << Qt::endl;
-        return false;
-    }
-    QList<Problem> notes = opened->notes;
+    bool clean = loaded.notesOk;
     // The class file has no line for the minimum mana: the class window keeps it while it
     // is open, a class file cannot.
-    if (!opened->rec.txtParam120.isEmpty())
-        notes << Problem{per, 0,
-                         QStringLiteral("param 120 (%1) has no line in a class file; %2 is written without it")
-                             .arg(fields::place({Field::txtParam120}), qnf)};
-    for (Problem p : notes) {
-        p.file = per;
-        err << p.compact() << Qt::endl;
+    if (!loaded.opened->rec.txtParam120.isEmpty()) {
+        say(err, QStringLiteral("%1: param 120 (%2) has no line in a class file; %3 is written without it")
+                     .arg(per, fields::place({Field::txtParam120}), qnf));
+        clean = false;
     }
-    DocState doc = opened->doc;
+    DocState doc = loaded.opened->doc;
     doc.strFile = out;
     doc.strFileTitle = mdlQN::GetFileTitle(out);
     doc.dtMod = QDateTime::currentDateTime();
-    if (const Status saved = savefile::write(out, mdlSaveQNF::classFileBytes(opened->rec, doc), flush); !saved) {
-        err << saved.problem().compact() << Qt::endl;
+    const Status saved = savefile::write(out, mdlSaveQNF::classFileBytes(loaded.opened->rec, doc), flush);
+    if (!saved) {
+        say(err, saved.problem().compact());
         return false;
     }
-    return notes.isEmpty();
+    return clean;
 }
 
 // "import IN.per OUT.qnf", or "import --to FOLDER IN.per..." writing FOLDER/IN.qnf.
 int importCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
 {
     gamelists::ListCache cache;
-    return inOrBatch(files, toDir, QStringLiteral(".qnf"),
+    return inOrBatch(files, toDir, QStringLiteral(".qnf"), "imported",
                      [&](const QString &in, const QString &out, savefile::Flush flush) {
                          return importOne(in, out, listsDir, cache, flush, err);
                      },
@@ -149,32 +220,18 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
     int status = cli::Ok;
     gamelists::ListCache cache;
     for (const QString &file : files) {
-        const bool per = perimport::isPersonalityFile(file);
-        auto opened = per ? classdoc::importClass(nativeAbsolute(file), listsDir, QLocale(), &cache)
-                          : openForCli(file, listsDir, cache);
-        auto report = [&](const QString &line) {
-            out << line << Qt::endl;
+        const Loaded loaded = load(file, listsDir, cache, out);
+        if (!loaded.listsOk || !loaded.opened || !loaded.notesOk)
             status = cli::BadInput;
-        };
-        if (!opened) {
-            Problem p = opened.problem();
-            p.file = file;
-            report(p.compact());
-            continue;
-        }
-        for (const Problem &p : opened->listProblems)
-            report(p.compact());
-        for (Problem p : opened->notes) {
-            p.file = file;
-            report(p.compact());
-        }
         // A personality file's notes already name, by line, everything that would stop
         // its export; the fields' own messages follow when there is no note.
-        if (!opened->notes.isEmpty())
+        if (!loaded.opened || !loaded.notesOk)
             continue;
-        const ExportSource src{opened->rec, opened->doc, opened->lists};
-        for (const QString &line : perexport::messages(perexport::problems(src)))
-            report(file + QStringLiteral(": ") + line);
+        const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+        for (const QString &line : perexport::problemMessages(src)) {
+            say(out, file + QStringLiteral(": ") + line);
+            status = cli::BadInput;
+        }
     }
     return status;
 }
@@ -213,7 +270,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     const QCommandLineOption version = parser.addVersionOption();
 
     if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
+        say(err, parser.errorText());
         return Usage;
     }
     if (parser.isSet(help)) {
@@ -231,6 +288,10 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     }
     const QString command = args.takeFirst();
     const QString listsDir = parser.isSet(lists) ? parser.value(lists) : programDir;
+    if (parser.isSet(lists) && !QFileInfo(listsDir).isDir()) {
+        say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
+        return Usage;
+    }
     if (command == QLatin1String("export") || command == QLatin1String("import")) {
         const bool exporting = command == QLatin1String("export");
         const QString toDir = parser.value(to);
@@ -243,7 +304,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
             return Usage;
         }
         if (!toDir.isEmpty() && !QFileInfo(toDir).isDir()) {
-            err << "quorlan-cli: " << toDir << " is not a folder" << Qt::endl;
+            say(err, QStringLiteral("quorlan-cli: %1 is not a folder").arg(toDir));
             return BadInput;
         }
         return exporting ? exportCommand(args, toDir, listsDir, err) : importCommand(args, toDir, listsDir, err);
@@ -255,7 +316,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         }
         return checkCommand(args, listsDir, out);
     }
-    err << "quorlan-cli: unknown command \"" << command << "\" (see --help)" << Qt::endl;
+    say(err, QStringLiteral("quorlan-cli: unknown command \"%1\" (see --help)").arg(command));
     return Usage;
 }
 

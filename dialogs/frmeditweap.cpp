@@ -57,9 +57,8 @@ frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *p
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool frmEditWeap::SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT, int tag)
+bool frmEditWeap::SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT)
 {
-    m_tag = tag;
     m_folder = sPath;
     m_weapFile = sWeapFile;
     m_fileTitle = sFT;

@@ -85,7 +85,7 @@ struct AllWindows {
         prop->SetLbls(rec, doc, QStringLiteral("weap.dat"));
 
         auto weap = std::make_unique<frmEditWeap>(prompts, data, main.get());
-        weap->SetWeap(data + QLatin1Char('/'), QStringLiteral("weap.dat"), QStringLiteral("x.qnf"), 0);
+        weap->SetWeap(data + QLatin1Char('/'), QStringLiteral("weap.dat"), QStringLiteral("x.qnf"));
 
         auto helpWindow = std::make_unique<HelpWindow>();
         helpWindow->load(QDir(data).filePath(QStringLiteral("help/quorlan.html")), nullptr);

@@ -3,6 +3,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "mru.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"
@@ -134,10 +135,9 @@ private Q_SLOTS:
         QCOMPARE(w.pos(), QPoint(67, 67));
         QCOMPARE(w.size(), QSize(433, 433));
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
-        QCOMPARE(run.active()->doc.AppVer, QStringLiteral("0.3.0"));
-        QCOMPARE(run.active()->doc.dtCreated, run.clock.at);
-        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
+        QCOMPARE(run.active()->document()->state().AppVer, QStringLiteral("0.3.0"));
+        QCOMPARE(run.active()->document()->state().dtCreated, run.clock.at);
         // The class window opens at the size of its client area.
         QCOMPARE(run.active()->size(), run.active()->sizeHint());
         for (QAction *a : w.mnuFileMRU)
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(w.DocTotal, 5);
         QCOMPARE(w.Documents.size(), 5);
         QVERIFY(w.Documents[2].isNull());
-        QCOMPARE(w.Documents[4]->Tag, QStringLiteral("5"));
+        QCOMPARE(w.Documents[4]->windowTitle(), QStringLiteral("Class 5"));
         // Window > New Window and the toolbar's "New" do what New does.
         w.mnuWindowNewWindow_Click();
         w.tbToolBar_ButtonClick(QStringLiteral("New"));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         w.mnuFileNew_Click();
         QVERIFY(!w.mnuEditWeap->isEnabled());
         w.mdiArea()->activatePreviousSubWindow();
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("saved.qnf"));
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("saved.qnf"));
         QVERIFY(w.mnuEditWeap->isEnabled());
 
         w.mnuFileClose_Click();
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages[0].buttons, Prompts::Buttons::YesNoCancel);
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QVERIFY(run.active()->doc.bMod);
+        QVERIFY(run.active()->document()->isModified());
 
         // A class just read is already changed; the question names its file; No closes.
         const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
@@ -275,12 +275,49 @@ private Q_SLOTS:
         QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(readAll(p), before);
 
-        // Yes on a never-saved class asks for a name; cancelling that still closes it.
+        // Yes on a never-saved class asks for a name; cancelling that keeps the class open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.dialogs.size(), 1);
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Save);
-        QTRY_VERIFY(w.openDocuments().isEmpty());
+        QTest::qWait(0);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QVERIFY(run.active()->document()->isModified());
+    }
+
+    // Yes, then Cancel in the Save As dialog or a save that fails: Exit and the close box
+    // are cancelled, as by Cancel on the question, and no class is lost.
+    void exitKeepsAClassWhoseSaveDidNotHappen_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("exit, save as cancelled") << false << false;
+        QTest::newRow("close box, save as cancelled") << true << false;
+        QTest::newRow("exit, save fails") << false << true;
+        QTest::newRow("close box, save fails") << true << true;
+    }
+
+    void exitKeepsAClassWhoseSaveDidNotHappen()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, saveFails);
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("Scout"));
+        run.prompts.answers = {Prompts::Answer::Yes};
+        if (saveFails)
+            run.prompts.files.push_back(run.path(QStringLiteral("no/such/folder/c.qnf")));
+        if (closeBox)
+            QVERIFY(!w.close());
+        else
+            w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(run.prompts.messages.size(), saveFails ? 2 : 1);
+        QTest::qWait(0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Scout"));
+        QVERIFY(run.active()->document()->isModified());
     }
 
     void closeYesSavesThenCloses()
@@ -311,29 +348,29 @@ private Q_SLOTS:
         QCOMPARE(d.defaultSuffix, QStringLiteral("qnf"));
         QCOMPARE(d.initialDir, run.values.DefSaveDir);
         QVERIFY(d.overwritePrompt);
-        QVERIFY(run.active()->doc.bMod);
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QVERIFY(run.active()->document()->isModified());
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
 
         const QString p = run.path("sniper.qnf");
         run.prompts.files.push_back(p);
         w.mnuFileSave_Click();
         frmDocument *doc = run.active();
-        QCOMPARE(doc->doc.strFile, p);
-        QCOMPARE(doc->doc.strFileTitle, QStringLiteral("sniper.qnf"));
-        QVERIFY(!doc->doc.bMod);
-        QCOMPARE(doc->doc.dtMod, run.clock.at);
-        QCOMPARE(doc->doc.LastAuthName, QStringLiteral("Kyle Katarn"));
+        QCOMPARE(doc->document()->state().strFile, p);
+        QCOMPARE(doc->document()->state().strFileTitle, QStringLiteral("sniper.qnf"));
+        QVERIFY(!doc->document()->isModified());
+        QCOMPARE(doc->document()->state().dtMod, run.clock.at);
+        QCOMPARE(doc->document()->state().LastAuthName, QStringLiteral("Kyle Katarn"));
         QCOMPARE(doc->windowTitle(), QStringLiteral("Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file saved"));
-        QCOMPARE(readAll(p), mdlSaveQNF::classFileBytes(doc->record(), doc->doc));
+        QCOMPARE(readAll(p), mdlSaveQNF::classFileBytes(doc->document()->record(), doc->document()->state()));
 
         // Now it has a file: Save writes there without a dialog.
         edit(doc, QStringLiteral("Sniper Elite"));
         w.mnuFileSave_Click();
         QCOMPARE(run.prompts.dialogs.size(), 2);
         QVERIFY(readAll(p).contains("\r\nSniper Elite\r\n"));
-        QVERIFY(!doc->doc.bMod);
+        QVERIFY(!doc->document()->isModified());
     }
 
     void openMalformedFileLeavesNoWindow_data()
@@ -377,7 +414,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
         // The class window still opens, with the entries read before the problem.
         QCOMPARE(w.openDocuments().size(), 1);
-        QCOMPARE(run.active()->lists().weapons.size(), 1);
+        QCOMPARE(run.active()->document()->lists().weapons.size(), 1);
     }
 
     void openTwiceGivesTwoWindows()
@@ -389,10 +426,10 @@ private Q_SLOTS:
         w.mnuFileOpen_Click();
         w.mnuFileOpen_Click();
         QCOMPARE(w.openDocuments().size(), 3);
-        QCOMPARE(w.openDocuments()[1]->doc.strFile, p);
-        QCOMPARE(w.openDocuments()[2]->doc.strFile, p);
-        QVERIFY(w.openDocuments()[2]->doc.bMod);
-        QCOMPARE(w.openDocuments()[2]->doc.AuthName, QStringLiteral("Mara"));
+        QCOMPARE(w.openDocuments()[1]->document()->state().strFile, p);
+        QCOMPARE(w.openDocuments()[2]->document()->state().strFile, p);
+        QVERIFY(w.openDocuments()[2]->document()->isModified());
+        QCOMPARE(w.openDocuments()[2]->document()->state().AuthName, QStringLiteral("Mara"));
     }
 
     void failedSaveKeepsFileAndState()
@@ -404,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
         frmDocument *doc = run.active();
         edit(doc, QStringLiteral("Changed"));
-        const DocState before = doc->doc;
+        const DocState before = doc->document()->state();
         const QString caption = doc->windowTitle();
         const QString mainCaption = w.windowTitle();
         const QByteArray oldBytes = readAll(p);
@@ -422,8 +459,8 @@ private Q_SLOTS:
             QCOMPARE(m.icon, Prompts::Icon::Critical);
             QVERIFY(m.text.startsWith(QStringLiteral("The class could not be saved to ")));
         }
-        QCOMPARE(doc->doc, before);
-        QVERIFY(doc->doc.bMod);
+        QCOMPARE(doc->document()->state(), before);
+        QVERIFY(doc->document()->isModified());
         QCOMPARE(doc->windowTitle(), caption);
         QCOMPARE(w.windowTitle(), mainCaption);
         QCOMPARE(w.statusText(), QStringLiteral("Status"));
@@ -434,7 +471,7 @@ private Q_SLOTS:
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.messages.size(), 4);
         QCOMPARE(run.active(), doc);
-        QVERIFY(doc->doc.bMod);
+        QVERIFY(doc->document()->isModified());
     }
 
     void readOnlyTargetIsNotTouched()
@@ -454,7 +491,7 @@ private Q_SLOTS:
         QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(run.prompts.messages.size(), 1);
         QCOMPARE(readAll(p), oldBytes);
-        QVERIFY(run.active()->doc.bMod);
+        QVERIFY(run.active()->document()->isModified());
     }
 
     void exitAsksForEveryChangedClass()
@@ -553,10 +590,9 @@ private Q_SLOTS:
         frmMain &w = run.start();
         QDir::setCurrent(cwd);
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Sniper version 1 - [rebel.qnf]")});
-        QCOMPARE(QFileInfo(run.active()->doc.strFile), QFileInfo(full));
-        QVERIFY(QFileInfo(run.active()->doc.strFile).isAbsolute());
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("rebel.qnf"));
-        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        QCOMPARE(QFileInfo(run.active()->document()->state().strFile), QFileInfo(full));
+        QVERIFY(QFileInfo(run.active()->document()->state().strFile).isAbsolute());
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("rebel.qnf"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
     }
 
@@ -568,7 +604,7 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages.size(), 1);
         QVERIFY(run.prompts.messages[0].text.contains(run.values.CommandLine)); // quotes kept
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
         QCOMPARE(w.DocTotal, 1);
     }
 
@@ -576,15 +612,14 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
-        w.mnuFileMRU[0]->setText(QStringLiteral("&1 gone.qnf"));
-        w.mnuFileMRU[0]->setData(run.path("gone.qnf"));
+        w.addRecentFile(run.path("gone.qnf"), QStringLiteral("gone.qnf"));
         w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
         QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
         QCOMPARE(w.DocTotal, 1);
         // Once the file is there, the entry opens it under its title.
         run.writeClass(QStringLiteral("gone.qnf"));
         w.mnuFileMRU_Click(0);
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("gone.qnf"));
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("gone.qnf"));
         QCOMPARE(w.DocTotal, 2);
     }
 
@@ -595,7 +630,7 @@ private Q_SLOTS:
         frmDocument *doc = run.active();
         edit(doc, QStringLiteral("Sniper"));
         doc->txtParam22->setText(QStringLiteral("1.5"));
-        const bool mod = doc->doc.bMod;
+        const bool mod = doc->document()->isModified();
         const QString p = run.path("sniper.per");
         run.prompts.files.push_back(p);
         w.mnuExportPer_Click();
@@ -614,12 +649,12 @@ private Q_SLOTS:
         QVERIFY(bytes.endsWith("\r\n\r\n"));
         QVERIFY(bytes.contains("Kyle Katarn"));
         // Exactly what the export writes for this class at the clock's moment.
-        const ClassRecord rec = doc->record();
-        const auto want = perexport::personalityFile({rec, doc->doc, doc->lists()}, run.clock.at);
+        const ClassRecord rec = doc->document()->record();
+        const auto want = perexport::personalityFile({rec, doc->document()->state(), doc->document()->lists()}, run.clock.at);
         QVERIFY(want.ok());
         QCOMPARE(bytes, *want);
         QCOMPARE(w.statusText(), QStringLiteral(".per file exported"));
-        QCOMPARE(doc->doc.bMod, mod);
+        QCOMPARE(doc->document()->isModified(), mod);
         QVERIFY(run.prompts.messages.isEmpty());
     }
 
@@ -805,6 +840,17 @@ private Q_SLOTS:
         QCOMPARE(images, 15);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
+        // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
+        const std::pair<const char *, QAction *> shared[] = {
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
+        for (const auto &[key, action] : shared) {
+            QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
+            QVERIFY(!action->isIconVisibleInMenu());
+        }
+        QCOMPARE(w.tbToolBar->widgetForAction(w.mnuFileSave)->objectName(), QStringLiteral("tbToolBar_Save"));
+        w.mnuFileSave->setEnabled(false);
+        QVERIFY(!w.tbToolBar->widgetForAction(w.mnuFileSave)->isEnabled());
     }
 
     void splashShowsTheVersion()
@@ -834,11 +880,11 @@ private Q_SLOTS:
         QVERIFY(w.mnuFileBar6->isVisible());
         QCOMPARE(w.toolButton("MRU2")->toolTip(), QStringLiteral("s.qnf"));
         QVERIFY(w.toolButton("MRU4")->isEnabled());
-        QCOMPARE(w.mnuFileMRU[0]->data().toString(), run.path("t.qnf"));
+        QCOMPARE(w.recentFiles()->slots()[0].path, run.path("t.qnf"));
 
         // Picking r from the list opens it and moves it to the top.
         w.mnuFileMRU_Click(2);
-        QCOMPARE(w.activeDocument()->doc.strFileTitle, QStringLiteral("r.qnf"));
+        QCOMPARE(w.activeDocument()->document()->state().strFileTitle, QStringLiteral("r.qnf"));
         QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
         QCOMPARE(w.mnuFileMRU[1]->text(), QStringLiteral("&2 t.qnf"));
 
@@ -889,8 +935,8 @@ private Q_SLOTS:
         run.prompts.files.push_back(run.writeClass("sniper.qnf"));
         w.mnuFileOpen_Click();
         frmDocument *doc = w.activeDocument();
-        QCOMPARE(doc->weapListName(), QStringLiteral("weap.dat"));
-        doc->doc.bMod = false;
+        QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap.dat"));
+        doc->document()->setModified(false);
         QTimer::singleShot(0, [] {
             auto *dlg = qobject_cast<frmEditWeap *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
@@ -903,9 +949,9 @@ private Q_SLOTS:
         QCOMPARE(doc->cmbDefWeap->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
-        QCOMPARE(doc->weapListName(), QStringLiteral("weap_sniper.dat"));
+        QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
-        QVERIFY(!doc->doc.bMod);
+        QVERIFY(!doc->document()->isModified());
         QVERIFY(readAll(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
         // The shared list of the program stays as it was.
         QVERIFY(!readAll(kData + "/weap.dat").contains("Blaster"));
@@ -939,7 +985,7 @@ private Q_SLOTS:
 
         // A class created afterwards carries the new name.
         w.mnuFileNew_Click();
-        QCOMPARE(w.activeDocument()->doc.AuthName, QStringLiteral("Jan Ors"));
+        QCOMPARE(w.activeDocument()->document()->state().AuthName, QStringLiteral("Jan Ors"));
     }
 
     void droppedClassFilesOpen()
@@ -1018,6 +1064,48 @@ private Q_SLOTS:
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
         QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
+    }
+
+    void fileDialogOfferedName_data()
+    {
+        QTest::addColumn<QString>("lastOfKind");
+        QTest::addColumn<QString>("lastFile");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("offered");
+        // An export after Open of /g/sniper.qnf: the class's own name is never offered.
+        QTest::newRow("export, first") << "" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, never-saved class") << "" << "/g/sniper.qnf" << "" << "per" << "";
+        QTest::newRow("export, earlier export here") << "/g/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "mine.per";
+        QTest::newRow("export, earlier export elsewhere") << "/h/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, typed another suffix") << "/g/mine.qnf" << "/g/mine.qnf" << "" << "per" << "";
+        // Save As after an export does not offer the personality file.
+        QTest::newRow("save as after export") << "" << "/g/sniper.per" << "" << "qnf" << "";
+        QTest::newRow("save as after open") << "" << "/g/sniper.qnf" << "" << "qnf" << "sniper.qnf";
+        QTest::newRow("open") << "" << "/g/sniper.per" << "" << "" << "sniper.per";
+    }
+
+    void fileDialogOfferedName()
+    {
+        QFETCH(QString, lastOfKind);
+        QFETCH(QString, lastFile);
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        QFETCH(QString, offered);
+        Prompts::FileDialog request;
+        request.fileName = fileName;
+        request.defaultSuffix = suffix;
+        QCOMPARE(QtPrompts::offeredName(QStringLiteral("/g"), lastOfKind, lastFile, request), offered);
+    }
+
+    void exportOffersTheClassTitleAsPer()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("Sniper.Elite.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("Sniper.Elite.qnf")));
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.dialogs.last().fileName, QStringLiteral("Sniper.Elite.per"));
     }
 
     void fileDialogFilters()

@@ -395,7 +395,7 @@ void TestPerImport::opensFromDisk()
     QVERIFY(missing.problem().reason.startsWith("cannot be opened"));
     const auto folder = perimport::openPersonalityFile(dir.path(), smallLists(), us());
     QVERIFY(!folder.ok());
-    QCOMPARE(folder.problem().reason, QStringLiteral("is not a regular file"));
+    QVERIFY(folder.problem().reason.endsWith("is not a regular file"));
     QVERIFY(perimport::isPersonalityFile("X.PER") && !perimport::isPersonalityFile("x.qnf"));
 }
 

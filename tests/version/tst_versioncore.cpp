@@ -48,14 +48,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// Fields of a fixture, byte by byte through at(); out of range reads as 0, which no
+// layout check accepts. (A copy from constData() makes gcc warn of the empty array.)
+quint32 getLittleEndian(const QByteArray &b, qsizetype at, int width)
+{
+    if (at < 0 || at > b.size() - width)
+        return 0;
+    quint32 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
 quint32 get32(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    return getLittleEndian(b, at, 4);
 }
 
 quint16 get16(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    return quint16(getLittleEndian(b, at, 2));
 }
 
 void put32(QByteArray &b, qsizetype at, quint32 v)
