@@ -64,11 +64,14 @@ struct Loaded {
     bool notesOk = true;
 };
 
-Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to)
+enum class Kind { BySuffix, Personality };
+
+Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
+            Kind kind = Kind::BySuffix)
 {
     const QString path = nativeAbsolute(arg);
     const QString title = mdlQN::GetFileTitle(path);
-    const bool per = perimport::isPersonalityFile(path);
+    const bool per = kind == Kind::Personality || perimport::isPersonalityFile(path);
     ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
                          : gamelists::loadClassLists(path, title, listsDir, &cache);
     Loaded out;
@@ -181,7 +184,7 @@ bool importOne(const QString &per, const QString &qnf, const QString &listsDir, 
                      .arg(qnf));
         return false;
     }
-    const Loaded loaded = load(per, listsDir, cache, err);
+    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality);
     if (!loaded.opened || !loaded.listsOk)
         return false;
     bool clean = loaded.notesOk;
