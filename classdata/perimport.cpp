@@ -232,35 +232,36 @@ void Reader::readHeader(const QList<QStringView> &lines, int end)
                 v = v.mid(1);
             return v.toString();
         };
-        if (auto v = label("Created by:")) {
+        std::optional<QString> v;
+        if ((v = label("Created by:"))) {
             d.AuthName = *v;
             who = Who::Creator;
-        } else if (auto v = label("Modified by:")) {
+        } else if ((v = label("Modified by:"))) {
             d.LastAuthName = *v;
             who = Who::Modifier;
-        } else if (auto v = label("Email:")) {
+        } else if ((v = label("Email:"))) {
             if (who != Who::None)
                 (who == Who::Creator ? d.AuthEmail : d.LastAuthEmail) = *v;
-        } else if (auto v = label("Website:")) {
+        } else if ((v = label("Website:"))) {
             if (who != Who::None)
                 (who == Who::Creator ? d.AuthWebsite : d.LastAuthWebsite) = *v;
-        } else if (auto v = label("Created on:")) {
+        } else if ((v = label("Created on:"))) {
             if (auto dt = datetext::parse(*v, m_locale))
                 d.dtCreated = *dt;
             else
                 note(i + 1, QStringLiteral("the creation date %1 cannot be read; the class has none")
                                 .arg(perexport::quoted(*v)));
-        } else if (auto v = label("Class Name:")) {
+        } else if ((v = label("Class Name:"))) {
             r.txtClsName = *v;
-        } else if (auto v = label("Version:")) {
+        } else if ((v = label("Version:"))) {
             r.txtClsVers = *v;
         } else if (label("Description:")) {
             // The three lines after it, each "# " and a line of the description.
             for (int k = 0; k < 3 && i + 1 < end && lines[i + 1].startsWith(QLatin1Char('#')); ++k) {
-                QStringView v = lines[++i].mid(1);
-                if (!v.isEmpty() && v[0] == QLatin1Char(' '))
-                    v = v.mid(1);
-                r.txtClsDesc[k] = v.toString();
+                QStringView desc = lines[++i].mid(1);
+                if (!desc.isEmpty() && desc[0] == QLatin1Char(' '))
+                    desc = desc.mid(1);
+                r.txtClsDesc[k] = desc.toString();
             }
         }
     }
