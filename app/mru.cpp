@@ -2,6 +2,7 @@
 #include "mru.h"
 
 #include "appsettings.h"
+#include "plaintext.h"
 
 #include <QAction>
 
@@ -49,6 +50,9 @@ void RecentFilesView::update()
     for (int i = 0; i < kSlots; ++i) {
         const recentfiles::Slot &slot = m_model.slots()[size_t(i)];
         m_entries[size_t(i)]->setText(recentfiles::caption(i, slot.title));
+        // A menu entry's tooltip is its text unless set; a menu that shows tooltips must
+        // not take a file name for markup.
+        m_entries[size_t(i)]->setToolTip(plaintext::toolTip(slot.title));
         // Entries are shown once they hold a file and stay shown for the rest of the run.
         if (!slot.isEmpty()) {
             m_entries[size_t(i)]->setVisible(true);
@@ -57,7 +61,7 @@ void RecentFilesView::update()
         // The button's own text is the file title; it shows as the tooltip.
         QAction *button = m_buttons[size_t(i)];
         button->setText(slot.title);
-        button->setToolTip(slot.title);
+        button->setToolTip(plaintext::toolTip(slot.title));
         button->setEnabled(!slot.isEmpty());
     }
 }

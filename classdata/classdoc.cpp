@@ -14,7 +14,12 @@ Result<OpenedClass> openClass(const QString &path, const QString &title,
                               const QString &programDir, const QLocale &locale,
                               gamelists::ListCache *cache)
 {
-    ListLoad load = gamelists::loadClassLists(path, title, programDir, cache);
+    return openClassWith(path, title, gamelists::loadClassLists(path, title, programDir, cache), locale);
+}
+
+Result<OpenedClass> openClassWith(const QString &path, const QString &title, ListLoad load,
+                                  const QLocale &locale)
+{
     auto file = mdlOpenQNF::openClassFile(path, title, choiceSizes(load.lists), locale);
     if (!file)
         return file.problem();

@@ -24,6 +24,10 @@ Result<OpenedClass> openClass(const QString &path, const QString &title,
                               const QString &programDir, const QLocale &locale = QLocale(),
                               gamelists::ListCache *cache = nullptr);
 
+// The same over lists already loaded for the class (`load`, as loadClassLists gives it).
+Result<OpenedClass> openClassWith(const QString &path, const QString &title, ListLoad load,
+                                  const QLocale &locale = QLocale());
+
 classfile::ChoiceSizes choiceSizes(const ClassLists &lists);
 
 } // namespace classdoc

@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -18,32 +21,80 @@ QString nativeAbsolute(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-Result<OpenedClass> openForCli(const QString &arg, const QString &listsDir, gamelists::ListCache &cache)
+// A line for the terminal: control characters from files and names are shown escaped, so
+// that a class file cannot move the cursor, clear the screen or split a message.
+QString terminalLine(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case '\a': out += QLatin1String("\\a"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\v': out += QLatin1String("\\v"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+void say(QTextStream &to, const QString &line)
+{
+    to << terminalLine(line) << Qt::endl;
+}
+
+// Reads a class file and its lists; the lists' problems are reported first, each naming
+// its list file, line and reason. Nothing when the class cannot be used.
+struct Loaded {
+    std::optional<OpenedClass> opened;
+    bool listsOk = true;
+};
+
+Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to)
 {
     const QString path = nativeAbsolute(arg);
-    return classdoc::openClass(path, mdlQN::GetFileTitle(path), listsDir, QLocale(), &cache);
+    const QString title = mdlQN::GetFileTitle(path);
+    ListLoad lists = gamelists::loadClassLists(path, title, listsDir, &cache);
+    Loaded out;
+    for (const Problem &p : lists.problems)
+        say(to, p.compact());
+    out.listsOk = lists.problems.isEmpty();
+    auto opened = classdoc::openClassWith(path, title, std::move(lists));
+    if (!opened) {
+        Problem p = opened.problem();
+        p.file = arg;
+        say(to, p.compact());
+        return out;
+    }
+    out.opened = std::move(*opened);
+    return out;
 }
 
 // Exports one class; false after reporting what stopped it.
 bool exportOne(const QString &file, const QString &per, const QString &listsDir, gamelists::ListCache &cache,
                savefile::Flush flush, QTextStream &err)
 {
-    auto opened = openForCli(file, listsDir, cache);
-    if (!opened) {
-        err << opened.problem().compact() << Qt::endl;
+    const Loaded loaded = load(file, listsDir, cache, err);
+    if (!loaded.opened || !loaded.listsOk)
+        return false;
+    const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+    if (const QStringList found = perexport::problemMessages(src); !found.isEmpty()) {
+        for (const QString &line : found)
+            say(err, file + QStringLiteral(": ") + line);
         return false;
     }
-    if (!opened->listProblems.isEmpty()) {
-        for (const Problem &p : opened->listProblems)
-            err << p.compact() << Qt::endl;
-        return false;
-    }
-    const ExportSource src{opened->rec, opened->doc, opened->lists};
     const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
     if (!done) {
-        const Problem &p = done.problem();
-        for (const QString &line : p.reason.split(QLatin1Char('\n')))
-            err << file << ": " << line << Qt::endl;
+        say(err, file + QStringLiteral(": ") + done.problem().reason);
         return false;
     }
     return true;
@@ -55,17 +106,36 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
     gamelists::ListCache cache;
     if (toDir.isEmpty())
         return exportOne(files[0], files[1], listsDir, cache, savefile::Flush::Now, err) ? cli::Ok : cli::BadInput;
+    const QDir to(toDir);
+    QStringList targets;
+    QHash<QString, QString> byTarget; // the output file, as the file system compares names
+    bool clash = false;
+    for (const QString &file : files) {
+        const QString per = to.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".per"));
+#if defined(Q_OS_WIN)
+        const QString keyed = QFileInfo(per).absoluteFilePath().toLower();
+#else
+        const QString keyed = QFileInfo(per).absoluteFilePath();
+#endif
+        if (const auto it = byTarget.constFind(keyed); it != byTarget.constEnd()) {
+            say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was exported")
+                         .arg(*it, file, QDir::toNativeSeparators(per)));
+            clash = true;
+        } else {
+            byTarget.insert(keyed, file);
+        }
+        targets << per;
+    }
+    if (clash)
+        return cli::BadInput;
     // Each file takes its place whole at once; the batch goes to the disk in one flush at
     // the end, rather than one for every file.
     int status = cli::Ok;
-    const QDir to(toDir);
-    for (const QString &file : files) {
-        const QString per = to.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".per"));
-        if (!exportOne(file, per, listsDir, cache, savefile::Flush::Later, err))
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!exportOne(files[i], targets[i], listsDir, cache, savefile::Flush::Later, err))
             status = cli::BadInput;
-    }
     if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
-        err << flushed.problem().compact() << Qt::endl;
+        say(err, flushed.problem().compact());
         status = cli::BadInput;
     }
     return status;
@@ -76,22 +146,16 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
     int status = cli::Ok;
     gamelists::ListCache cache;
     for (const QString &file : files) {
-        auto opened = openForCli(file, listsDir, cache);
-        auto report = [&](const QString &line) {
-            out << line << Qt::endl;
+        const Loaded loaded = load(file, listsDir, cache, out);
+        if (!loaded.listsOk || !loaded.opened)
             status = cli::BadInput;
-        };
-        if (!opened) {
-            Problem p = opened.problem();
-            p.file = file;
-            report(p.compact());
+        if (!loaded.opened)
             continue;
+        const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+        for (const QString &line : perexport::problemMessages(src)) {
+            say(out, file + QStringLiteral(": ") + line);
+            status = cli::BadInput;
         }
-        for (const Problem &p : opened->listProblems)
-            report(p.compact());
-        const ExportSource src{opened->rec, opened->doc, opened->lists};
-        for (const QString &line : perexport::messages(perexport::problems(src)))
-            report(file + QStringLiteral(": ") + line);
     }
     return status;
 }
@@ -125,7 +189,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     const QCommandLineOption version = parser.addVersionOption();
 
     if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
+        say(err, parser.errorText());
         return Usage;
     }
     if (parser.isSet(help)) {
@@ -143,6 +207,10 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     }
     const QString command = args.takeFirst();
     const QString listsDir = parser.isSet(lists) ? parser.value(lists) : programDir;
+    if (parser.isSet(lists) && !QFileInfo(listsDir).isDir()) {
+        say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
+        return Usage;
+    }
     if (command == QLatin1String("export")) {
         const QString toDir = parser.value(to);
         if (toDir.isEmpty() ? args.size() != 2 : args.isEmpty()) {
@@ -151,7 +219,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
             return Usage;
         }
         if (!toDir.isEmpty() && !QFileInfo(toDir).isDir()) {
-            err << "quorlan-cli: " << toDir << " is not a folder" << Qt::endl;
+            say(err, QStringLiteral("quorlan-cli: %1 is not a folder").arg(toDir));
             return BadInput;
         }
         return exportCommand(args, toDir, listsDir, err);
@@ -163,7 +231,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         }
         return checkCommand(args, listsDir, out);
     }
-    err << "quorlan-cli: unknown command \"" << command << "\" (see --help)" << Qt::endl;
+    say(err, QStringLiteral("quorlan-cli: unknown command \"%1\" (see --help)").arg(command));
     return Usage;
 }
 

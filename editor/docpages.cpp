@@ -99,6 +99,7 @@ public:
 
         w_.lblWeap = new QLabel(gamelists::kWeapons, &w_);
         w_.lblWeap->setObjectName(QStringLiteral("lblWeap"));
+        w_.lblWeap->setTextFormat(Qt::PlainText); // a list file's name
         w_.lblWeap->setGeometry(twips(240, 6480, 615, 15));
         w_.lblWeap->setVisible(false);
 
