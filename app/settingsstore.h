@@ -19,7 +19,7 @@ class IniSettingsStore : public SettingsStore {
 public:
     // The user's own store of the program "Quorlan".
     IniSettingsStore();
-    // A store in the given file (tests use a temporary one).
+    // A store in the given file.
     explicit IniSettingsStore(const QString &fileName);
     ~IniSettingsStore() override;
 

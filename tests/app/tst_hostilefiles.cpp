@@ -202,7 +202,8 @@ private Q_SLOTS:
                                      QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
                  }),
                  Qt::PlainText);
-        QCOMPARE(messageFormat([&] { messageBoxes()(nullptr, QMessageBox::Warning, kMark); }), Qt::PlainText);
+        MessageBoxes checker;
+        QCOMPARE(messageFormat([&] { checker.show(nullptr, QMessageBox::Warning, kMark); }), Qt::PlainText);
     }
 };
 
