@@ -31,8 +31,8 @@ class QTimer;
 class QToolBar;
 
 // The main window: a frame of class windows with the file commands, menus, toolbar and
-// status bar. Everything a test cannot click (message boxes, file dialogs, settings, the
-// clock, the help viewer) comes in through the seams.
+// status bar. What lies outside the window (message boxes, file dialogs, settings, the
+// clock, the help viewer, the desktop's "open") comes in through the seams.
 class frmMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
