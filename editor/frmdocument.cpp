@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "classfile.h"
 #include "docpages.h"
+#include "exportmarks.h"
 #include "fields.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ struct frmDocument::Impl {
     QStandardItemModel *weapons = nullptr, *items = nullptr, *maxValues = nullptr,
                        *ranks = nullptr;
     docpages::Controls controls;
+    ExportMarks *marks = nullptr;
     QPointer<QMdiSubWindow> frame; // the MDI child window holding this one, if any
     bool closeAsked = true;        // the close box asks the host
     bool closed = false;           // the close rules have run
@@ -162,6 +164,8 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, QWidget *p
     connect(document, &ClassDocument::weapListNameChanged, lblWeap, &QLabel::setText);
     connect(document, &ClassDocument::weaponEntryChanged, this,
             [this](int position) { d->showWeapon(position); });
+
+    d->marks = new ExportMarks(document, [this](FieldRef ref) { return d->controls.widget(ref); }, this);
 
     connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
@@ -238,6 +242,23 @@ QSize frmDocument::sizeHint() const
 QSize frmDocument::clientSize()
 {
     return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
+}
+
+ExportMarks *frmDocument::marks() const
+{
+    return d->marks;
+}
+
+QWidget *frmDocument::fieldWidget(FieldRef field) const
+{
+    return d->controls.widget(field);
+}
+
+void frmDocument::focusField(FieldRef field)
+{
+    selectTab(fields::info(field.field).tab);
+    if (QWidget *w = fieldWidget(field))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 int frmDocument::currentTab() const
