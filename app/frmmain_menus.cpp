@@ -43,7 +43,7 @@ const Command kCommands[] = {
     {&frmMain::mnuFileSaveAs, "mnuFileSaveAs", "Save &As...", {}, &frmMain::mnuFileSaveAs_Click},
     {&frmMain::mnuFileSaveAll, "mnuFileSaveAll", "Save A&ll"},
     {&frmMain::mnuExportPer, "mnuExportPer", "&Export to .per", Qt::CTRL | Qt::Key_E, &frmMain::mnuExportPer_Click, "Export", "Export to .per"},
-    {&frmMain::mnuImportPer, "mnuImportPer", "&Import from .per...", {}, &frmMain::mnuImportPer_Click, "Import", "Import from .per"},
+    {&frmMain::mnuImportPer, "mnuImportPer", "I&mport from .per...", {}, &frmMain::mnuImportPer_Click, "Import", "Import from .per"},
     {&frmMain::mnuFileBar2, "mnuFileBar2", nullptr},
     {&frmMain::mnuFileProperties, "mnuFileProperties", "Propert&ies", {}, &frmMain::mnuFileProperties_Click, "Properties", "Class Properties"},
     {&frmMain::mnuFileBar3, "mnuFileBar3", nullptr},

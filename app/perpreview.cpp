@@ -55,6 +55,20 @@ QList<int> diffLines(const QStringList &before, const QStringList &now)
     return out;
 }
 
+// The text asks for the width of the file's longest comment lines, so that the dock
+// first appears wide enough to read them; the user may make it narrower.
+class PreviewText : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override
+    {
+        // "#    Created on: " with a date and time, and some room.
+        const int text = fontMetrics().horizontalAdvance(QString(64, QLatin1Char('0')));
+        return {text + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 8,
+                QPlainTextEdit::sizeHint().height()};
+    }
+};
+
 QStringList linesOf(const QString &text)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -73,7 +87,7 @@ PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
-    txtPreview = new QPlainTextEdit(body);
+    txtPreview = new PreviewText(body);
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setAccessibleName(QStringLiteral("Personality file as exported now"));
     txtPreview->setReadOnly(true);

@@ -819,7 +819,7 @@ private Q_SLOTS:
         for (QAction *a : w.mnuFile->actions())
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(file, (QStringList{"&New", "&Open", "&Close", "-", "&Save", "Save &As...", "Save A&ll",
-                                    "&Export to .per", "&Import from .per...", "-", "Propert&ies", "-", "&1 ", "&2 ",
+                                    "&Export to .per", "I&mport from .per...", "-", "Propert&ies", "-", "&1 ", "&2 ",
                                     "&3 ", "&4 ", "-", "E&xit"}));
         QCOMPARE(w.mnuExportPer->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.mnuEditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
