@@ -201,6 +201,15 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
+    if (!opened->notes.isEmpty()) {
+        QStringList lines;
+        for (const Problem &p : opened->notes)
+            lines << p.lineAndReason();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 was opened.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ struct OpenedClass {
     DocState doc;
     ClassLists lists;
     QList<Problem> listProblems; // lists that failed; their entries read so far are kept
+    QList<Problem> notes;        // what the user is told though the class opens
 };
 
 namespace classdoc {

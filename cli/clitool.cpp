@@ -151,6 +151,11 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
             status = cli::BadInput;
         if (!loaded.opened)
             continue;
+        // Told, but no reason to refuse the class: a date kept as written.
+        for (Problem p : loaded.opened->notes) {
+            p.file = file;
+            say(out, p.compact());
+        }
         const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
         for (const QString &line : perexport::problemMessages(src)) {
             say(out, file + QStringLiteral(": ") + line);

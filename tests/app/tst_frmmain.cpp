@@ -379,7 +379,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::newRow("short") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\n") << "after line 5";
         QTest::newRow("LF only") << QByteArray("0.3\nNull\nA\n") << "line 1";
-        QTest::newRow("bad date") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "line 6";
+        QTest::newRow("short, after a date it cannot read") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "after line 6";
     }
     void openMalformedFileLeavesNoWindow()
     {
