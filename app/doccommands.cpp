@@ -276,7 +276,7 @@ std::optional<QString> frmMain::askSaveAsPath()
 
 void frmMain::addRecentFile(const QString &path, const QString &title)
 {
-    RecentFiles->AddFile(path, title);
+    m_recentFiles->add(path, title);
 }
 
 // ---- the commands ----
@@ -351,10 +351,10 @@ void frmMain::mnuFileProperties_Click()
 
 void frmMain::mnuFileMRU_Click(int index)
 {
-    if (index < 0 || index >= int(mnuFileMRU.size()))
+    if (index < 0 || index >= recentfiles::kSlots)
         return;
-    const QString path = mnuFileMRU[index]->data().toString();
-    const QString title = mnuFileMRU[index]->text().mid(3);
+    const recentfiles::Slot slot = m_recentFiles->slots()[size_t(index)];
+    const QString &path = slot.path, &title = slot.title;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || file.isHidden()) {
         m_seams.prompts->message(this, QStringLiteral("File does not exist."), QString(),

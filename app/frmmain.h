@@ -15,7 +15,7 @@
 #include <optional>
 
 class Clock;
-class MRU;
+class RecentFiles;
 class Shell;
 class HelpLayer;
 class Prompts;
@@ -31,8 +31,8 @@ class QTimer;
 class QToolBar;
 
 // The main window: a frame of class windows with the file commands, menus, toolbar and
-// status bar. Everything a test cannot click (message boxes, file dialogs, settings, the
-// clock, the help viewer) comes in through the seams.
+// status bar. What lies outside the window (message boxes, file dialogs, settings, the
+// clock, the help viewer, the desktop's "open") comes in through the seams.
 class frmMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
@@ -119,8 +119,8 @@ public:
     void setStatusText(const QString &text) override;
     bool mayClose(frmDocument *doc) override;
 
-    // The recent-files list of the File menu and the toolbar.
-    std::unique_ptr<MRU> RecentFiles;
+    // The recent-files list, shown in the File menu and on the toolbar.
+    RecentFiles *recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString &path, const QString &title);
 
 public Q_SLOTS:
@@ -181,6 +181,7 @@ private:
     Seams m_seams;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QAction *> m_buttons;
+    RecentFiles *m_recentFiles = nullptr;
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;

@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // The settings the program keeps between runs, and the values that hold them while it
-// runs. The store itself is a seam: the program passes one on QSettings, tests one on a
-// temporary file.
+// runs. The store itself is a seam: the program passes one on QSettings.
 
 // Text values addressed by section and key, with a default on reading.
 class SettingsStore {

@@ -302,6 +302,9 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
 Result<ClassFile> openClassFile(const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes, const QLocale &locale)
 {
+    // Checked before opening: opening a FIFO waits for a writer, for good.
+    if (const auto why = savefile::notRegularFile(path))
+        return Problem{path, 0, *why};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};

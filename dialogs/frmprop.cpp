@@ -5,6 +5,7 @@
 #include "linklabel.h"
 #include "links.h"
 #include "paths.h"
+#include "plaintext.h"
 #include "shellopen.h"
 #include "twips.h"
 
@@ -97,6 +98,7 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
 
     lblQNV = new QLabel(QStringLiteral("Created using Quorlan version"), this);
     lblQNV->setObjectName(QStringLiteral("lblQNV"));
+    lblQNV->setTextFormat(Qt::PlainText); // the version comes from the class file
     twips::place(lblQNV, 240, 6120, 3615, 255);
 
     auto *line = new QFrame(this);
@@ -137,7 +139,7 @@ void frmProp::SetLbls(const ClassRecord &rec, const DocState &doc, const QString
     lblFName->setText(doc.strFileTitle);
     const QString folder = doc.neverSaved() ? QString() : mdlQN::StripSuffix(doc.strFile, doc.strFileTitle);
     lblFLoc->setText(folder);
-    lblFLoc->setToolTip(folder);
+    lblFLoc->setToolTip(plaintext::toolTip(folder));
     lblClsName->setText(rec.txtClsName);
     lblWeap->setText(weapListName);
 }

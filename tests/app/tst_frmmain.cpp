@@ -3,6 +3,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "mru.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"
@@ -611,8 +612,7 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
-        w.mnuFileMRU[0]->setText(QStringLiteral("&1 gone.qnf"));
-        w.mnuFileMRU[0]->setData(run.path("gone.qnf"));
+        w.addRecentFile(run.path("gone.qnf"), QStringLiteral("gone.qnf"));
         w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
         QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
         QCOMPARE(w.DocTotal, 1);
@@ -840,6 +840,17 @@ private Q_SLOTS:
         QCOMPARE(images, 15);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
+        // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
+        const std::pair<const char *, QAction *> shared[] = {
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
+        for (const auto &[key, action] : shared) {
+            QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
+            QVERIFY(!action->isIconVisibleInMenu());
+        }
+        QCOMPARE(w.tbToolBar->widgetForAction(w.mnuFileSave)->objectName(), QStringLiteral("tbToolBar_Save"));
+        w.mnuFileSave->setEnabled(false);
+        QVERIFY(!w.tbToolBar->widgetForAction(w.mnuFileSave)->isEnabled());
     }
 
     void splashShowsTheVersion()
@@ -869,7 +880,7 @@ private Q_SLOTS:
         QVERIFY(w.mnuFileBar6->isVisible());
         QCOMPARE(w.toolButton("MRU2")->toolTip(), QStringLiteral("s.qnf"));
         QVERIFY(w.toolButton("MRU4")->isEnabled());
-        QCOMPARE(w.mnuFileMRU[0]->data().toString(), run.path("t.qnf"));
+        QCOMPARE(w.recentFiles()->slots()[0].path, run.path("t.qnf"));
 
         // Picking r from the list opens it and moves it to the top.
         w.mnuFileMRU_Click(2);

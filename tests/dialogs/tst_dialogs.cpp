@@ -239,16 +239,19 @@ void TestDialogs::optionsLoadAndApply()
 
 void TestDialogs::optionsCancelKeepsApplied()
 {
+    // A chooser that picks "/elsewhere".
+    struct Elsewhere : FolderChooser {
+        void choose(frmOptions &dlg, int i) override { dlg.dirFields()[size_t(i)]->setText("/elsewhere"); }
+    } elsewhere;
     ModuleValues v;
     v.DefSaveDir = "/save";
-    frmOptions dlg(v);
+    frmOptions dlg(v, elsewhere);
     dlg.txtAuthName->setText("Kyle");
     dlg.cmdApply->click();
     QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
     QVERIFY(!dlg.isHidden() || dlg.result() == 0);
 
     // A folder picked with "..." reaches the value only when applied.
-    dlg.showDir = [&dlg](int i) { dlg.dirFields()[i]->setText("/elsewhere"); };
     dlg.cmdShowDir[1]->click();
     QCOMPARE(dlg.txtDefSaveDir->text(), QStringLiteral("/elsewhere"));
     dlg.txtAuthName->setText("Not applied");
