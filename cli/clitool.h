@@ -6,6 +6,7 @@
 
 // quorlan-cli: export and check class files without a display.
 //   quorlan-cli export [--lists DIR] CLASS.qnf OUT.per
+//   quorlan-cli export [--lists DIR] --to FOLDER CLASS.qnf...
 //   quorlan-cli check  [--lists DIR] CLASS.qnf...
 // Exit status: 0 all well, 1 bad input, 2 usage error.
 namespace cli {
