@@ -86,14 +86,14 @@ QString rankText(int position)
     return QString::number(position); // the ranks' lists hold "0" to "4"
 }
 
-QString shown(const QString &s)
-{
-    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('"');
-}
-
 } // namespace
 
 namespace perexport {
+
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('"');
+}
 
 std::span<const ExportParam> table()
 {
@@ -158,7 +158,7 @@ QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
         } else if (p.rule == Number) {
             const QString &t = fields::text(rec, p.field);
             if (!t.isEmpty() && !numtext::twoDecimals(t))
-                out << FieldProblem{p.field, shown(t) + QStringLiteral(" is not a number")};
+                out << FieldProblem{p.field, quoted(t) + QStringLiteral(" is not a number")};
         }
     }
     return out;

@@ -77,6 +77,9 @@ QStringList problemMessages(const ExportSource &src);
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now,
                                    const QLocale &locale = QLocale());
 
+// A text from a file in a message: in double quotes, cut after 40 characters.
+QString quoted(const QString &text);
+
 // The line writers: append one line or nothing.
 void PrintNumParam(QByteArray &out, const QString &fieldText, int number);
 void PrintCmbParam(QByteArray &out, const QString *selectedText, int number);

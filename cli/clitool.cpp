@@ -4,7 +4,9 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "paths.h"
+#include "fields.h"
 #include "perexport.h"
+#include "perimport.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -52,29 +55,42 @@ void say(QTextStream &to, const QString &line)
     to << terminalLine(line) << Qt::endl;
 }
 
-// Reads a class file and its lists; the lists' problems are reported first, each naming
-// its list file, line and reason. Nothing when the class cannot be used.
+// Reads a class file (or a personality file, as a new class) and its lists; the lists'
+// problems are reported first, each naming its list file, line and reason, then the lines
+// of a personality file that could not be taken over. Nothing when the class cannot be used.
 struct Loaded {
     std::optional<OpenedClass> opened;
     bool listsOk = true;
+    bool notesOk = true;
 };
 
-Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to)
+enum class Kind { BySuffix, Personality };
+
+Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
+            Kind kind = Kind::BySuffix)
 {
     const QString path = nativeAbsolute(arg);
     const QString title = mdlQN::GetFileTitle(path);
-    ListLoad lists = gamelists::loadClassLists(path, title, listsDir, &cache);
+    const bool per = kind == Kind::Personality || perimport::isPersonalityFile(path);
+    ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
+                         : gamelists::loadClassLists(path, title, listsDir, &cache);
     Loaded out;
     for (const Problem &p : lists.problems)
         say(to, p.compact());
     out.listsOk = lists.problems.isEmpty();
-    auto opened = classdoc::openClassWith(path, title, std::move(lists));
+    auto opened = per ? classdoc::importClassWith(path, std::move(lists))
+                      : classdoc::openClassWith(path, title, std::move(lists));
     if (!opened) {
         Problem p = opened.problem();
         p.file = arg;
         say(to, p.compact());
         return out;
     }
+    for (Problem p : opened->notes) {
+        p.file = arg;
+        say(to, p.compact());
+    }
+    out.notesOk = opened->notes.isEmpty();
     out.opened = std::move(*opened);
     return out;
 }
@@ -84,7 +100,7 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
                savefile::Flush flush, QTextStream &err)
 {
     const Loaded loaded = load(file, listsDir, cache, err);
-    if (!loaded.opened || !loaded.listsOk)
+    if (!loaded.opened || !loaded.listsOk || !loaded.notesOk)
         return false;
     const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
     if (const QStringList found = perexport::problemMessages(src); !found.isEmpty()) {
@@ -100,31 +116,35 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
     return true;
 }
 
-// "export CLASS.qnf OUT.per", or "export --to FOLDER CLASS.qnf..." writing FOLDER/CLASS.per.
-int exportCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
+// One input to its output; false after reporting what went wrong.
+using OneFile = std::function<bool(const QString &in, const QString &out, savefile::Flush flush)>;
+
+// "IN OUT", or "--to FOLDER IN..." writing FOLDER/IN with its suffix changed. Two inputs
+// that would give the same output stop the batch before anything is written.
+int inOrBatch(const QStringList &files, const QString &toDir, const QString &suffix, const char *verb,
+              const OneFile &one, QTextStream &err)
 {
-    gamelists::ListCache cache;
     if (toDir.isEmpty())
-        return exportOne(files[0], files[1], listsDir, cache, savefile::Flush::Now, err) ? cli::Ok : cli::BadInput;
+        return one(files[0], files[1], savefile::Flush::Now) ? cli::Ok : cli::BadInput;
     const QDir to(toDir);
     QStringList targets;
     QHash<QString, QString> byTarget; // the output file, as the file system compares names
     bool clash = false;
     for (const QString &file : files) {
-        const QString per = to.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".per"));
+        const QString target = to.filePath(QFileInfo(file).completeBaseName() + suffix);
 #if defined(Q_OS_WIN)
-        const QString keyed = QFileInfo(per).absoluteFilePath().toLower();
+        const QString keyed = QFileInfo(target).absoluteFilePath().toLower();
 #else
-        const QString keyed = QFileInfo(per).absoluteFilePath();
+        const QString keyed = QFileInfo(target).absoluteFilePath();
 #endif
         if (const auto it = byTarget.constFind(keyed); it != byTarget.constEnd()) {
-            say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was exported")
-                         .arg(*it, file, QDir::toNativeSeparators(per)));
+            say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was %4")
+                         .arg(*it, file, QDir::toNativeSeparators(target), QLatin1String(verb)));
             clash = true;
         } else {
             byTarget.insert(keyed, file);
         }
-        targets << per;
+        targets << target;
     }
     if (clash)
         return cli::BadInput;
@@ -132,7 +152,7 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
     // the end, rather than one for every file.
     int status = cli::Ok;
     for (qsizetype i = 0; i < files.size(); ++i)
-        if (!exportOne(files[i], targets[i], listsDir, cache, savefile::Flush::Later, err))
+        if (!one(files[i], targets[i], savefile::Flush::Later))
             status = cli::BadInput;
     if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
         say(err, flushed.problem().compact());
@@ -141,15 +161,74 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
     return status;
 }
 
+// "export CLASS.qnf OUT.per", or "export --to FOLDER CLASS.qnf..." writing FOLDER/CLASS.per.
+int exportCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
+{
+    gamelists::ListCache cache;
+    return inOrBatch(files, toDir, QStringLiteral(".per"), "exported",
+                     [&](const QString &in, const QString &out, savefile::Flush flush) {
+                         return exportOne(in, out, listsDir, cache, flush, err);
+                     },
+                     err);
+}
+
+// The class file of one personality file. What could not be taken over is reported and
+// the class is written with the rest (as the editor opens it with the rest); a file that
+// cannot be read, or lists that fail, write nothing. False after reporting anything.
+bool importOne(const QString &per, const QString &qnf, const QString &listsDir, gamelists::ListCache &cache,
+               savefile::Flush flush, QTextStream &err)
+{
+    const QString out = nativeAbsolute(qnf);
+    if (savefile::sameFile(nativeAbsolute(per), out)) {
+        say(err, QStringLiteral("quorlan-cli: %1 is the personality file itself; its class file needs a name of its own")
+                     .arg(qnf));
+        return false;
+    }
+    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality);
+    if (!loaded.opened || !loaded.listsOk)
+        return false;
+    bool clean = loaded.notesOk;
+    // The class file has no line for the minimum mana: the class window keeps it while it
+    // is open, a class file cannot.
+    if (!loaded.opened->rec.txtParam120.isEmpty()) {
+        say(err, QStringLiteral("%1: param 120 (%2) has no line in a class file; %3 is written without it")
+                     .arg(per, fields::place({Field::txtParam120}), qnf));
+        clean = false;
+    }
+    DocState doc = loaded.opened->doc;
+    doc.strFile = out;
+    doc.strFileTitle = mdlQN::GetFileTitle(out);
+    doc.dtMod = QDateTime::currentDateTime();
+    const Status saved = savefile::write(out, mdlSaveQNF::classFileBytes(loaded.opened->rec, doc), flush);
+    if (!saved) {
+        say(err, saved.problem().compact());
+        return false;
+    }
+    return clean;
+}
+
+// "import IN.per OUT.qnf", or "import --to FOLDER IN.per..." writing FOLDER/IN.qnf.
+int importCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
+{
+    gamelists::ListCache cache;
+    return inOrBatch(files, toDir, QStringLiteral(".qnf"), "imported",
+                     [&](const QString &in, const QString &out, savefile::Flush flush) {
+                         return importOne(in, out, listsDir, cache, flush, err);
+                     },
+                     err);
+}
+
 int checkCommand(const QStringList &files, const QString &listsDir, QTextStream &out)
 {
     int status = cli::Ok;
     gamelists::ListCache cache;
     for (const QString &file : files) {
         const Loaded loaded = load(file, listsDir, cache, out);
-        if (!loaded.listsOk || !loaded.opened)
+        if (!loaded.listsOk || !loaded.opened || !loaded.notesOk)
             status = cli::BadInput;
-        if (!loaded.opened)
+        // A personality file's notes already name, by line, everything that would stop
+        // its export; the fields' own messages follow when there is no note.
+        if (!loaded.opened || !loaded.notesOk)
             continue;
         const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
         for (const QString &line : perexport::problemMessages(src)) {
@@ -168,22 +247,27 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Exports and checks Quorlan class files.\n\n"
+        "Exports, imports and checks Quorlan classes.\n\n"
         "Commands:\n"
         "  export CLASS.qnf OUT.per   write the personality file of a class\n"
         "  export --to FOLDER CLASS.qnf...\n"
         "                             write FOLDER/CLASS.per for each class\n"
-        "  check CLASS.qnf...         report every problem of each class"));
+        "  import IN.per OUT.qnf      write the class file of a personality file; what\n"
+        "                             cannot be taken over is reported (exit 1)\n"
+        "  import --to FOLDER IN.per...\n"
+        "                             write FOLDER/IN.qnf for each personality file\n"
+        "  check FILE...              report every problem of each class file (.qnf)\n"
+        "                             or personality file (.per)"));
     const QCommandLineOption lists(QStringLiteral("lists"),
                                    QStringLiteral("Folder of weap.dat, invnumcount.dat and invmaxval.dat (default: the program's folder)."),
                                    QStringLiteral("DIR"));
     parser.addOption(lists);
     const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("Export each class into this folder, as its name with \".per\"."),
+                                QStringLiteral("Export (import) each file into this folder, as its name with \".per\" (\".qnf\")."),
                                 QStringLiteral("FOLDER"));
     parser.addOption(to);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export or check"));
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The class files (and, for export, the personality file)."),
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export, import or check"));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The class files and personality files."),
                                  QStringLiteral("files..."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -202,7 +286,7 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     }
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
-        err << "quorlan-cli: a command is needed: export or check (see --help)" << Qt::endl;
+        err << "quorlan-cli: a command is needed: export, import or check (see --help)" << Qt::endl;
         return Usage;
     }
     const QString command = args.takeFirst();
@@ -211,10 +295,14 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
         return Usage;
     }
-    if (command == QLatin1String("export")) {
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const bool exporting = command == QLatin1String("export");
         const QString toDir = parser.value(to);
         if (toDir.isEmpty() ? args.size() != 2 : args.isEmpty()) {
-            err << "quorlan-cli: export takes a class file and a personality file, or --to FOLDER and class files"
+            err << (exporting ? "quorlan-cli: export takes a class file and a personality file, or --to FOLDER and "
+                                "class files"
+                              : "quorlan-cli: import takes a personality file and a class file, or --to FOLDER and "
+                                "personality files")
                 << Qt::endl;
             return Usage;
         }
@@ -222,11 +310,11 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
             say(err, QStringLiteral("quorlan-cli: %1 is not a folder").arg(toDir));
             return BadInput;
         }
-        return exportCommand(args, toDir, listsDir, err);
+        return exporting ? exportCommand(args, toDir, listsDir, err) : importCommand(args, toDir, listsDir, err);
     }
     if (command == QLatin1String("check")) {
         if (args.isEmpty()) {
-            err << "quorlan-cli: check takes one or more class files" << Qt::endl;
+            err << "quorlan-cli: check takes one or more class files or personality files" << Qt::endl;
             return Usage;
         }
         return checkCommand(args, listsDir, out);

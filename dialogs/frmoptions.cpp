@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <limits>
+
 namespace {
 
 QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible, const QString &caption,
@@ -22,6 +24,7 @@ QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     twips::place(label, captionLeft, top, left - captionLeft - 60, 285);
     auto *edit = new QLineEdit(parent);
+    edit->setMaxLength(std::numeric_limits<int>::max()); // the settings' texts have no limit
     edit->setObjectName(name);
     edit->setAccessibleName(accessible);
     twips::place(edit, left, top, width, 285);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
     void exportsAClass();
     void checkReportsEveryProblem();
+    void importsAPersonalityFile();
+    void checksPersonalityFiles();
     void usageErrors_data();
     void usageErrors();
     void specialFilesAreRefused();
@@ -110,6 +112,80 @@ void TestCli::checkReportsEveryProblem()
     QVERIFY(!QFile::exists(per));
 }
 
+void TestCli::importsAPersonalityFile()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Sniper");
+    r.cmbDefWeap = 2;
+    r.cmbItem[0] = 2;
+    r.txtNum[0] = QStringLiteral("4");
+    r.cmbFPVal[4] = 3;
+    const QString per = m_dir.filePath("sniper.per"), qnf = m_dir.filePath("back.qnf");
+    QCOMPARE(run({"export", save("sniper.qnf", r), per}).status, int(cli::Ok));
+
+    const Run done = run({"import", per, qnf});
+    QCOMPARE(done.status, int(cli::Ok));
+    QVERIFY2(done.err.isEmpty(), qPrintable(done.err));
+    const auto back = mdlOpenQNF::openClassFile(qnf, "back.qnf", {10, 20, 8});
+    QVERIFY(back.ok());
+    QCOMPARE(back->rec, r);
+
+    // A batch into a folder, each named as its personality file.
+    QDir(m_dir.path()).mkdir("batch");
+    QFile::copy(per, m_dir.filePath("twin.per"));
+    QCOMPARE(run({"import", "--to", m_dir.filePath("batch"), per, m_dir.filePath("twin.per")}).status, int(cli::Ok));
+    QCOMPARE(readFile(m_dir.filePath("batch/sniper.qnf")).size(), readFile(qnf).size());
+    QVERIFY(QFile::exists(m_dir.filePath("batch/twin.qnf")));
+
+    // What cannot be taken over is told by line; the class is written with the rest.
+    QFile f(per);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("param 130: 2\r\n");
+    f.close();
+    const Run noted = run({"import", per, qnf});
+    QCOMPARE(noted.status, int(cli::BadInput));
+    QVERIFY2(noted.err.startsWith(per + ":39: param 130 is not a parameter"), qPrintable(noted.err));
+    QVERIFY(mdlOpenQNF::openClassFile(qnf, "back.qnf", {10, 20, 8}).ok());
+
+    // A file that is no personality file writes nothing; nor does a target that is the file.
+    // Nor has a class file a line for the minimum mana: the import says so.
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("param 120: 5\r\n");
+    f.close();
+    const Run mana = run({"import", per, qnf});
+    QCOMPARE(mana.status, int(cli::BadInput));
+    QVERIFY2(mana.err.contains(per + ": param 120 (Character Modifiers, Minimum Mana) has no line in a class file"),
+             qPrintable(mana.err));
+
+    const QString other = m_dir.filePath("other.qnf");
+    const Run refused = run({"import", save("x.qnf", r), other});
+    QCOMPARE(refused.status, int(cli::BadInput));
+    QVERIFY2(refused.err.contains("there is no \"version 2\" line"), qPrintable(refused.err));
+    QVERIFY(!QFile::exists(other));
+    const QByteArray before = readFile(per);
+    QCOMPARE(run({"import", per, per}).status, int(cli::BadInput));
+    QCOMPARE(readFile(per), before);
+}
+
+void TestCli::checksPersonalityFiles()
+{
+    ClassRecord r;
+    r.cmbDefWeap = 0;
+    const QString good = m_dir.filePath("good.per"), bad = m_dir.filePath("bad.per");
+    QCOMPARE(run({"export", save("good.qnf", r), good}).status, int(cli::Ok));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("version 2\nparam 05: 3\nparam 22: x\n");
+    f.close();
+    QCOMPARE(run({"check", good}).status, int(cli::Ok));
+    const Run r2 = run({"check", good, bad});
+    QCOMPARE(r2.status, int(cli::BadInput));
+    const QStringList lines = r2.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(bad + ":2: param 05: a count without its item"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(bad + ":3: param 22: \"x\" is not a number"), qPrintable(lines[1]));
+}
+
 void TestCli::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -117,6 +193,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"print", "a.qnf"};
     QTest::newRow("export one file") << QStringList{"export", "a.qnf"};
     QTest::newRow("check nothing") << QStringList{"check"};
+    QTest::newRow("import one file") << QStringList{"import", "a.per"};
+    QTest::newRow("import three files") << QStringList{"import", "a.per", "b.qnf", "c.qnf"};
     QTest::newRow("unknown option") << QStringList{"--frobnicate"};
     QTest::newRow("lists folder missing") << QStringList{"check", "--lists", "/nonexistent/lists", "a.qnf"};
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Text from class files, list files, paths and the settings is shown as written: a class
-// whose every text is markup, in a folder and under a name that are markup too, opened in
-// every window that shows it, and the message boxes of both programs.
+// Class files, lists and settings from other players and old installations, in the editor:
+// text from them is shown as written (a class whose every text is markup, in a folder and
+// under a name that are markup too, opened in every window that shows it, and the message
+// boxes of both programs), nothing is cut, and special files are refused.
 
 #include "allwindows.h"
 #include "classfile.h"
@@ -13,6 +14,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A picture from the disk, were it taken as rich text.
@@ -22,6 +25,12 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // What a text of this format shows on the screen.
@@ -83,7 +92,7 @@ Qt::TextFormat messageFormat(const std::function<void()> &show)
 
 } // namespace
 
-class TestPlainText : public QObject {
+class TestHostileFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void everyWindowShowsFileTextAsWritten()
@@ -129,6 +138,62 @@ private Q_SLOTS:
             QVERIFY2(seen.checked.contains(QLatin1String(name)), name);
     }
 
+    void longTextsAreKeptWhole()
+    {
+        AllWindows all;
+        ClassRecord rec;
+        rec.txtClsName = QString(1024 * 1024, QLatin1Char('n'));
+        for (int i = 0; i < 3; ++i)
+            rec.txtClsDesc[i] = QString(102400, QLatin1Char('a' + i));
+        rec.txtParam22 = QStringLiteral("1.") + QString(40000, QLatin1Char('5'));
+        DocState doc;
+        doc.AuthName = QString(50000, QLatin1Char('m'));
+        doc.dtCreated = doc.dtMod = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+        const QString path = all.dir.filePath(QStringLiteral("long.qnf"));
+        QVERIFY(writeAll(path, mdlSaveQNF::classFileBytes(rec, doc)));
+        QVERIFY(all.main->openClassFile(path, QStringLiteral("long.qnf")));
+        all.main->mnuFileSave_Click();
+        QVERIFY(all.prompts.messages.isEmpty());
+        auto again = mdlOpenQNF::openClassFile(path, QStringLiteral("long.qnf"), {10, 20, 5});
+        QVERIFY(again.ok());
+        QCOMPARE(again->rec.txtClsName.size(), rec.txtClsName.size());
+        QCOMPARE(again->rec.txtClsDesc, rec.txtClsDesc);
+        QCOMPARE(again->rec.txtParam22, rec.txtParam22);
+        QCOMPARE(again->doc.AuthName, doc.AuthName);
+    }
+
+    void specialFilesAreRefused()
+    {
+        AllWindows all;
+        const QString fifo = all.dir.filePath(QStringLiteral("p.qnf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        all.prompts.files.push_back(fifo);
+        all.main->mnuFileOpen_Click(); // would wait for a writer for good
+        QCOMPARE(all.prompts.messages.size(), 1);
+        QVERIFY2(all.prompts.messages[0].text.contains(fifo + QStringLiteral(" is not a regular file")),
+                 qPrintable(all.prompts.messages[0].text));
+
+        // Exports onto a FIFO and onto the class's own file are refused; both stay as they were.
+        const QString cls = all.dir.filePath(QStringLiteral("c.qnf"));
+        ClassRecord rec;
+        DocState doc;
+        doc.dtCreated = doc.dtMod = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+        QVERIFY(writeAll(cls, mdlSaveQNF::classFileBytes(rec, doc)));
+        QVERIFY(all.main->openClassFile(cls, QStringLiteral("c.qnf")));
+        const QByteArray before = readAll(cls);
+        all.prompts.messages.clear();
+        all.prompts.files = {fifo, cls};
+        all.main->mnuExportPer_Click();
+        all.main->mnuExportPer_Click();
+        QCOMPARE(all.prompts.messages.size(), 2);
+        QVERIFY2(all.prompts.messages[0].text.contains(QStringLiteral(" is not a regular file")),
+                 qPrintable(all.prompts.messages[0].text));
+        QVERIFY2(all.prompts.messages[1].text.contains(QStringLiteral(" is the class file itself")),
+                 qPrintable(all.prompts.messages[1].text));
+        QVERIFY(!QFileInfo(fifo).isFile());
+        QCOMPARE(readAll(cls), before);
+    }
+
     void messageBoxesShowTheirTextAsWritten()
     {
         QtPrompts prompts;
@@ -142,5 +207,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPlainText)
-#include "tst_plaintext.moc"
+QTEST_MAIN(TestHostileFiles)
+#include "tst_hostilefiles.moc"
