@@ -275,6 +275,85 @@ private Q_SLOTS:
         QCOMPARE(closer.closed, before + 5);
     }
 
+    // The stored place is the window's outer rectangle: the window appears there, and a
+    // start and shutdown without a move writes back the very values read, start after
+    // start, also when "Set Author Info" is shown before the window.
+    void placementUnchangedWithoutMove_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("with the author warning") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void placementUnchangedWithoutMove()
+    {
+        QFETCH(bool, warning);
+        ModalCloser closer;
+        const QStringList stored{"1500", "1200", "9000", "7500"};
+        Run run(!warning);
+        run.writeIni("[Settings]\r\nMainLeft=1500\r\nMainTop=1200\r\nMainWidth=9000\r\nMainHeight=7500\r\n");
+        for (int start = 1; start <= 3; ++start) {
+            frmMain &w = run.start();
+            QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
+            if (withWindowManager())
+                QVERIFY2(w.frameGeometry() != w.geometry(), "the window manager framed nothing");
+            QCOMPARE(closer.closed, warning ? start : 0);
+            QVERIFY(w.close());
+            run.w.reset();
+            QCOMPARE(run.placement(), stored);
+        }
+        // Moved: the new outer rectangle is written.
+        frmMain &w = run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
+        QTest::qWait(600); // without a window manager, the frame is waited for that long
+        const QRect moved = w.frameGeometry().translated(40, 30);
+        w.move(moved.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), moved, 5000);
+        QVERIFY(w.close());
+        QCOMPARE(run.placement(), (QStringList{"2100", "1650", "9000", "7500"}));
+    }
+
+    // Stored places that no screen can show are brought onto the screen, and the place the
+    // window really had is written back.
+    void absurdPlacementIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<QRect>("expected"); // null: anywhere on the screen
+        QTest::newRow("huge size") << QByteArray("MainLeft=1500\r\nMainTop=1200\r\nMainWidth=1e9\r\nMainHeight=1e9")
+                                   << QRect();
+        QTest::newRow("600000 twips") << QByteArray("MainWidth=600000\r\nMainHeight=600000") << QRect();
+        QTest::newRow("far off every screen")
+            << QByteArray("MainLeft=-99999999\r\nMainTop=-99999999\r\nMainWidth=9000\r\nMainHeight=7500")
+            << QRect(0, 0, 600, 500);
+        QTest::newRow("1e30") << QByteArray("MainLeft=1e30\r\nMainTop=1e30\r\nMainWidth=1e30\r\nMainHeight=1e30")
+                              << QRect();
+        QTest::newRow("not numbers") << QByteArray("MainLeft=left\r\nMainTop=0x10\r\nMainWidth=nan\r\nMainHeight=")
+                                     << QRect(67, 67, 433, 433);
+    }
+
+    void absurdPlacementIsClamped()
+    {
+        QFETCH(QByteArray, values);
+        QFETCH(QRect, expected);
+        Run run;
+        run.writeIni("[Settings]\r\n" + values + "\r\n");
+        frmMain &w = run.start();
+        const QRect screen = w.screen()->availableGeometry();
+        if (!expected.isNull())
+            QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), expected, 5000);
+        QTest::qWait(200);
+        const QRect outer = w.frameGeometry();
+        QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        QVERIFY(w.close());
+        // What is written back is that rectangle, in twips (a stored value that gives the
+        // same pixel is kept as it was).
+        const QStringList written = run.placement();
+        QRect back;
+        QVERIFY(written.size() == 4);
+        back.setRect(qRound(written[0].toDouble() / 15), qRound(written[1].toDouble() / 15),
+                     qRound(written[2].toDouble() / 15), qRound(written[3].toDouble() / 15));
+        QCOMPARE(back, outer);
+    }
 };
 
 QTEST_MAIN(tst_XSession)
