@@ -35,33 +35,6 @@ QLineEdit *focusedEdit()
 
 } // namespace
 
-void frmMain::tbToolBar_ButtonClick(const QString &key)
-{
-    const std::pair<const char *, void (frmMain::*)()> rows[] = {
-        {"New", &frmMain::mnuFileNew_Click},
-        {"Open", &frmMain::mnuFileOpen_Click},
-        {"Save", &frmMain::mnuFileSave_Click},
-        {"Export", &frmMain::mnuExportPer_Click},
-        {"Close", &frmMain::mnuFileClose_Click},
-        {"Cut", &frmMain::mnuEditCut_Click},
-        {"Copy", &frmMain::mnuEditCopy_Click},
-        {"Paste", &frmMain::mnuEditPaste_Click},
-        {"Properties", &frmMain::mnuFileProperties_Click},
-        {"Weap", &frmMain::mnuEditWeap_Click},
-        {"Options", &frmMain::mnuViewOptions_Click},
-    };
-    for (const auto &[name, slot] : rows)
-        if (key == QLatin1String(name)) {
-            (this->*slot)();
-            return;
-        }
-    for (int i = 0; i < 4; ++i)
-        if (key == QStringLiteral("MRU%1").arg(i + 1)) {
-            mnuFileMRU_Click(i);
-            return;
-        }
-}
-
 // ---- View ----
 
 void frmMain::mnuViewToolbar_Click()
@@ -211,13 +184,6 @@ void frmMain::mnuEditPaste_Click()
 
 void frmMain::showHelp(int command)
 {
-    if (kHelpFile.isEmpty()) {
-        m_seams.prompts->message(this,
-                                 QStringLiteral("Unable to display Help Contents. There is no Help "
-                                                "associated with this project."),
-                                 windowTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
-        return;
-    }
     const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
     if (failed)
         m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);

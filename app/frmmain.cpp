@@ -41,10 +41,11 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     createMenus();
     createToolBar();
     createStatusBar();
-    RecentFiles = std::make_unique<MRU>(
-        mnuFileMRU, mnuFileBar6,
-        std::array<QAction *, 4>{toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
-                                 toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))});
+    m_recentFiles = new RecentFiles(this);
+    new RecentFilesView(*m_recentFiles, mnuFileMRU, mnuFileBar6,
+                        {toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
+                         toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))},
+                        this);
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
     setClassCommands(false, false);
@@ -82,14 +83,9 @@ void frmMain::setMainCaption(const QString &caption)
 
 void frmMain::setClassCommands(bool on, bool weap)
 {
-    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer,
-                       toolButton(QStringLiteral("Save")), toolButton(QStringLiteral("Export")),
-                       toolButton(QStringLiteral("Close"))})
+    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer, mnuFileProperties})
         a->setEnabled(on);
-    mnuFileProperties->setEnabled(on);
-    toolButton(QStringLiteral("Properties"))->setEnabled(on);
     mnuEditWeap->setEnabled(on && weap);
-    toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
 
 namespace {
@@ -130,6 +126,7 @@ void frmMain::createStatusBar()
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QString::fromLatin1(names[i]));
+        panel->setTextFormat(Qt::PlainText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -228,7 +225,7 @@ void frmMain::load()
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
     placeFromSettings();
-    RecentFiles->LoadMRU(*m_seams.settings);
+    m_recentFiles->load(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one is taken from the working folder.
@@ -266,7 +263,7 @@ void frmMain::unload()
         const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
-    RecentFiles->SaveMRU(store);
+    m_recentFiles->save(store);
     appsettings::writeModuleValues(store, m_values);
 }
 

@@ -42,6 +42,8 @@ Prompts::Answer QtPrompts::message(QWidget *parent, const QString &text, const Q
     QMessageBox box(boxIcon(icon),
                     title.isEmpty() ? QString::fromLatin1(appinfo::kAppName) : title, text,
                     boxButtons(buttons), parent);
+    // Messages carry paths, list entries and texts of class files: never markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

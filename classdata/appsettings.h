@@ -7,8 +7,7 @@
 #include <QStringList>
 
 // The settings the program keeps between runs, and the values that hold them while it
-// runs. The store itself is a seam: the program passes one on QSettings, tests one on a
-// temporary file.
+// runs. The store itself is a seam: the program passes one on QSettings.
 
 // Text values addressed by section and key, with a default on reading.
 class SettingsStore {
@@ -45,7 +44,6 @@ namespace appsettings {
 inline const QString kAuthInfo = QStringLiteral("AuthInfo");
 inline const QString kDefaults = QStringLiteral("Defaults");
 inline const QString kSettings = QStringLiteral("Settings");
-inline const QString kMRU = QStringLiteral("MRU");
 
 // 1440 twips an inch at 96 device-independent pixels an inch.
 inline constexpr double kTwipsPerPixel = 15.0;

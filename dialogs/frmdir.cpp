@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <limits>
+
 namespace {
 
 QString native(const QString &path)
@@ -199,6 +201,7 @@ frmDir::frmDir(const std::array<QLineEdit *, 3> &fields, QWidget *parent)
     Drive1->setAccessibleName(QStringLiteral("Drive"));
     twips::place(Drive1, 120, 120, 4455, 315);
     txtDir = new QLineEdit(this);
+    txtDir->setMaxLength(std::numeric_limits<int>::max());
     txtDir->setObjectName(QStringLiteral("txtDir"));
     txtDir->setAccessibleName(QStringLiteral("Directory"));
     twips::place(txtDir, 120, 480, 4455, 285);

@@ -116,6 +116,7 @@ QCursor linkCursor(LinkKind kind)
 
 LinkLabel::LinkLabel(LinkKind kind, QWidget *parent) : QLabel(parent), m_kind(kind)
 {
+    setTextFormat(Qt::PlainText); // addresses from class files and the settings
     followPalette();
     setCursor(linkCursor(kind));
     setFocusPolicy(Qt::TabFocus);

@@ -7,9 +7,8 @@
 
 class QWidget;
 
-// The seam for what a test cannot click: message boxes and file dialogs. Windows receive a
-// Prompts and never open a QMessageBox or QFileDialog themselves; the program passes the
-// Qt implementation, tests pass a scripted fake that records what was asked.
+// The seam for message boxes and file dialogs. Windows receive a Prompts and never open a
+// QMessageBox or QFileDialog themselves; the program passes the Qt implementation.
 class Prompts {
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };

@@ -96,8 +96,8 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
 void VersionDialog::fillList()
 {
     filesdat::Reading reading = filesdat::read(m_setup.programFolder);
-    if (!reading.error.isEmpty() && m_setup.showMessage)
-        m_setup.showMessage(this, QMessageBox::Warning, reading.error);
+    if (!reading.error.isEmpty() && m_setup.messages)
+        m_setup.messages->show(this, QMessageBox::Warning, reading.error);
 
     for (VersionEntry &entry : reading.entries) {
         const FoundVersion found = ReadFoundVersion(entry.name, m_setup.programFolder);
@@ -138,8 +138,8 @@ void VersionDialog::cmdFractal_Click()
     repaint();
     const double seconds = double(timer.elapsed()) / 1000.0;
 
-    if (m_setup.showMessage)
-        m_setup.showMessage(this, QMessageBox::Information,
+    if (m_setup.messages)
+        m_setup.messages->show(this, QMessageBox::Information,
                             QString::asprintf("It took %.2f seconds to render that Mandelbrot fractal with %d max iterations!",
                                               seconds, fractal::kMaxIterations));
     m_fractal = QImage();

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void writesAndReadsBack();
     void keepsTheOldFileOnFailure_data();
     void keepsTheOldFileOnFailure();
+    void unreadableFileIsPutAside();
 };
 
 void TestSettingsStore::writesAndReadsBack()
@@ -99,6 +100,32 @@ void TestSettingsStore::keepsTheOldFileOnFailure()
     QCOMPARE(after, before);
     QCOMPARE(left, QStringList{"Quorlan.ini"});
 #endif
+}
+
+void TestSettingsStore::unreadableFileIsPutAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    QByteArray binary;
+    for (int i = 0; i < 256 * 1024; ++i)
+        binary += char((i * 7919) >> 3);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(binary) == binary.size());
+    f.close();
+    {
+        IniSettingsStore store(path);
+        QVERIFY(store.setAside().has_value());
+        QVERIFY2(store.setAside()->contains(QDir::toNativeSeparators(path + ".bad")), qPrintable(*store.setAside()));
+        QCOMPARE(store.read("AuthInfo", "Name", "default"), QStringLiteral("default"));
+        store.write("AuthInfo", "Name", "Kyle");
+        QVERIFY(!store.sync());
+    }
+    QCOMPARE(readFile(path + ".bad"), binary);
+    // Told once: the next start reads the new file.
+    IniSettingsStore again(path);
+    QVERIFY(!again.setAside());
+    QCOMPARE(again.read("AuthInfo", "Name"), QStringLiteral("Kyle"));
+    QCOMPARE(readFile(path + ".bad"), binary);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
+#include "testsupport.h"
 #include "frmabout.h"
 #include "frmdir.h"
 #include "frmeditweap.h"
@@ -22,17 +23,8 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 void clickCenter(QWidget *w)
 {
@@ -239,16 +231,19 @@ void TestDialogs::optionsLoadAndApply()
 
 void TestDialogs::optionsCancelKeepsApplied()
 {
+    // A chooser that picks "/elsewhere".
+    struct Elsewhere : FolderChooser {
+        void choose(frmOptions &dlg, int i) override { dlg.dirFields()[size_t(i)]->setText("/elsewhere"); }
+    } elsewhere;
     ModuleValues v;
     v.DefSaveDir = "/save";
-    frmOptions dlg(v);
+    frmOptions dlg(v, elsewhere);
     dlg.txtAuthName->setText("Kyle");
     dlg.cmdApply->click();
     QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
     QVERIFY(!dlg.isHidden() || dlg.result() == 0);
 
     // A folder picked with "..." reaches the value only when applied.
-    dlg.showDir = [&dlg](int i) { dlg.dirFields()[i]->setText("/elsewhere"); };
     dlg.cmdShowDir[1]->click();
     QCOMPARE(dlg.txtDefSaveDir->text(), QStringLiteral("/elsewhere"));
     dlg.txtAuthName->setText("Not applied");

@@ -28,17 +28,15 @@ struct Shown {
 
 // Records every message instead of showing it; `during` runs while the
 // message would be on screen.
-struct Recorder {
+struct Recorder : Messages {
     QList<Shown> shown;
     std::function<void(QWidget *)> during;
 
-    ShowMessage seam()
+    void show(QWidget *parent, QMessageBox::Icon icon, const QString &text) override
     {
-        return [this](QWidget *parent, QMessageBox::Icon icon, const QString &text) {
-            shown.append({icon, text});
-            if (during)
-                during(parent);
-        };
+        shown.append({icon, text});
+        if (during)
+            during(parent);
     }
 };
 
@@ -84,7 +82,7 @@ void tst_VersionDialog::listsFilesDat()
                                                   "nowhere.dll\t1.0\r\n"
                                                   "libnew.so.6\r\n"));
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     QVERIFY(recorder.shown.isEmpty());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Version Checker"));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -145,7 +143,7 @@ void tst_VersionDialog::missingFilesDat()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     QCOMPARE(recorder.shown.size(), 1);
     QCOMPARE(recorder.shown[0].icon, QMessageBox::Warning);
     QVERIFY(recorder.shown[0].text.contains(QDir::toNativeSeparators(QDir(dir.path()).filePath("files.dat"))));
@@ -161,7 +159,8 @@ void tst_VersionDialog::doneEndsTheDialog()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
     for (const bool byKey : {false, true}) {
-        VersionDialog dialog({dir.path(), Recorder().seam()});
+        Recorder recorder;
+        VersionDialog dialog({dir.path(), &recorder});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (byKey)
@@ -179,7 +178,7 @@ void tst_VersionDialog::fractalButton()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
@@ -232,7 +231,8 @@ void tst_VersionDialog::discsAreRingedAndSharp()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "nowhere.dll\t1.0\r\n"));
-    VersionDialog dialog({dir.path(), Recorder().seam()});
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
     QVERIFY(list && list->topLevelItemCount() == 1);
     const QIcon icon = list->topLevelItem(0)->icon(VersionDialog::FileNameColumn);
