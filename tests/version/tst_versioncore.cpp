@@ -605,17 +605,20 @@ void tst_VersionCore::sharedLibraryVersions()
     const struct {
         const char *name;
         const char *found;
+        bool fileFound;
     } cases[] = {
-        {"libdemo.so", "1.2.3"},   // through two links
-        {"libdemo.so.1", "1.2.3"}, // the usual name
-        {"LIBDEMO.SO.1", "1.2.3"}, // named in another letter case
-        {"libplain.so", "-"},      // no version in the real name
-        {"libtext.so.4.5", "-"},   // no shared library
+        {"libdemo.so", "1.2.3", true},     // through two links
+        {"libdemo.so.1", "1.2.3", true},   // the usual name
+        {"LIBDEMO.SO.1", "1.2.3", true},   // named in another letter case
+        {"libplain.so", "-", true},        // no version in the real name
+        {"libtext.so.4.5", "-", true},     // no shared library
+        {"libnowhere.so.1", "-", false},   // no such file
     };
     for (const auto &c : cases) {
         const FoundVersion result = ReadFoundVersion(QString::fromLatin1(c.name), dir.path());
         QCOMPARE(result.found, QString::fromLatin1(c.found));
         QCOMPARE(result.hasVersion, result.found != QStringLiteral("-"));
+        QCOMPARE(result.fileFound, c.fileFound);
     }
 }
 
