@@ -7,7 +7,6 @@
 #include "classdoc.h"
 #include "classfile.h"
 #include "frmprop.h"
-#include "icons.h"
 #include "mru.h"
 #include "clock.h"
 #include "paths.h"
@@ -24,6 +23,19 @@ namespace {
 
 const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
 const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+
+// A Save dialog: the name gets `suffix` when typed without one, and replacing a file is
+// asked first.
+Prompts::FileDialog saveRequest(const QString &filter, const QString &suffix, const QString &folder)
+{
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Save;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.initialDir = folder;
+    request.overwritePrompt = true;
+    return request;
+}
 
 QString shownName(const Problem &p, const QString &path)
 {
@@ -122,7 +134,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
                 if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
                     guard->applyActivation();
             });
-    sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
+    sub->setWindowIcon(doc->windowIcon());
     // The class window's client area at its own size, with the frame around it.
     sub->adjustSize();
     sub->show();
@@ -201,6 +213,15 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
+    if (!opened->notes.isEmpty()) {
+        QStringList lines;
+        for (const Problem &p : opened->notes)
+            lines << p.lineAndReason();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 was opened.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
     return true;
 }
 
@@ -262,12 +283,11 @@ bool frmMain::askSaveChanges(frmDocument *doc)
 
 std::optional<QString> frmMain::askSaveAsPath()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kClassFilter;
-    request.defaultSuffix = QStringLiteral("qnf");
-    request.initialDir = m_values.DefSaveDir;
-    request.overwritePrompt = true;
+    return askPath(saveRequest(kClassFilter, QStringLiteral("qnf"), m_values.DefSaveDir));
+}
+
+std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
+{
     std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return std::nullopt;
@@ -297,10 +317,8 @@ void frmMain::mnuFileOpen_Click()
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kClassFilter;
     request.initialDir = m_values.DefOpenDir;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    openClassFile(*path, mdlQN::GetFileTitle(*path));
+    if (const std::optional<QString> path = askPath(request))
+        openClassFile(*path, mdlQN::GetFileTitle(*path));
 }
 
 void frmMain::mnuFileClose_Click()
@@ -371,12 +389,7 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuExportPer_Click()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kPerFilter;
-    request.defaultSuffix = QStringLiteral("per");
-    request.initialDir = m_values.DefExtDir;
-    request.overwritePrompt = true;
+    Prompts::FileDialog request = saveRequest(kPerFilter, QStringLiteral("per"), m_values.DefExtDir);
     QPointer<frmDocument> doc = activeDocument();
     if (!doc)
         return;
@@ -385,10 +398,8 @@ void frmMain::mnuExportPer_Click()
     const QString classTitle = doc->document()->state().strFileTitle;
     if (!classTitle.isEmpty())
         request.fileName = QFileInfo(classTitle).completeBaseName() + QStringLiteral(".per");
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    if (!doc)
+    const std::optional<QString> path = askPath(request);
+    if (!path || !doc)
         return;
     const ClassDocument *document = doc->document();
     const ExportSource src{document->record(), document->state(), document->lists()};

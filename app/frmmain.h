@@ -4,6 +4,8 @@
 #include "appsettings.h"
 #include "frmdocument.h"
 #include "gamelists.h"
+#include "prompts.h"
+#include "recentfiles.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +20,6 @@ class Clock;
 class RecentFiles;
 class Shell;
 class HelpLayer;
-class Prompts;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -86,6 +87,8 @@ public:
     bool askSaveChanges(frmDocument *doc);
     // The Save As dialog; nothing when it was cancelled.
     std::optional<QString> askSaveAsPath();
+    // A file dialog; nothing when it was cancelled or gave no name.
+    std::optional<QString> askPath(const Prompts::FileDialog &request);
 
     // The menu entries and toolbar buttons, named as their controls.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuWindow = nullptr,
@@ -95,7 +98,7 @@ public:
             *mnuFileSaveAll = nullptr, *mnuExportPer = nullptr, *mnuFileBar2 = nullptr,
             *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
             *mnuFileExit = nullptr;
-    std::array<QAction *, 4> mnuFileMRU{};
+    std::array<QAction *, recentfiles::kSlots> mnuFileMRU{};
     QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
             *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
             *mnuEditWeap = nullptr;

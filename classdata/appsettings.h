@@ -41,7 +41,6 @@ namespace appsettings {
 inline const QString kAuthInfo = QStringLiteral("AuthInfo");
 inline const QString kDefaults = QStringLiteral("Defaults");
 inline const QString kSettings = QStringLiteral("Settings");
-inline const QString kMRU = QStringLiteral("MRU");
 
 // 1440 twips an inch at 96 device-independent pixels an inch.
 inline constexpr double kTwipsPerPixel = 15.0;
