@@ -193,13 +193,6 @@ void frmMain::mnuEditPaste_Click()
 
 void frmMain::showHelp(int command)
 {
-    if (kHelpFile.isEmpty()) {
-        m_seams.prompts->message(this,
-                                 QStringLiteral("Unable to display Help Contents. There is no Help "
-                                                "associated with this project."),
-                                 windowTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
-        return;
-    }
     const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
     if (failed)
         m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);

@@ -7,7 +7,6 @@
 #include "classdoc.h"
 #include "classfile.h"
 #include "frmprop.h"
-#include "icons.h"
 #include "mru.h"
 #include "clock.h"
 #include "paths.h"
@@ -26,6 +25,19 @@ namespace {
 
 const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
 const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+
+// A Save dialog: the name gets `suffix` when typed without one, and replacing a file is
+// asked first.
+Prompts::FileDialog saveRequest(const QString &filter, const QString &suffix, const QString &folder)
+{
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Save;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.initialDir = folder;
+    request.overwritePrompt = true;
+    return request;
+}
 
 QString shownName(const Problem &p, const QString &path)
 {
@@ -57,6 +69,15 @@ class ClassWindowStandIn : public QWidget {
 public:
     QSize sizeHint() const override { return frmDocument::clientSize(); }
 };
+
+// The first field of a class window in tab order that can take the focus now.
+QWidget *firstField(frmDocument *doc)
+{
+    for (QWidget *w = doc->nextInFocusChain(); w && w != doc; w = w->nextInFocusChain())
+        if (doc->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(doc) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
 
 } // namespace
 
@@ -124,11 +145,17 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
                 if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
                     guard->applyActivation();
             });
-    sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
+    sub->setWindowIcon(doc->windowIcon());
     // The class window's client area at its own size, with the frame around it.
     sub->adjustSize();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard focus goes to the new window's first field. While the main window is not
+    // the active one (a file dialog or a message has just closed, or the frame is not shown
+    // yet) this is where the focus goes once it is active again; without it, the field of
+    // the window that had the focus last takes it back, and that window's class with it.
+    if (QWidget *field = firstField(doc))
+        field->setFocus(Qt::OtherFocusReason);
 
     DocState state = newClassState(author(), m_seams.clock->now());
     state.strFile = path;
@@ -210,6 +237,15 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
+    if (!opened->notes.isEmpty()) {
+        QStringList lines;
+        for (const Problem &p : opened->notes)
+            lines << p.lineAndReason();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 was opened.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
     return true;
 }
 
@@ -317,12 +353,11 @@ bool frmMain::askSaveChanges(frmDocument *doc)
 
 std::optional<QString> frmMain::askSaveAsPath()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kClassFilter;
-    request.defaultSuffix = QStringLiteral("qnf");
-    request.initialDir = m_values.DefSaveDir;
-    request.overwritePrompt = true;
+    return askPath(saveRequest(kClassFilter, QStringLiteral("qnf"), m_values.DefSaveDir));
+}
+
+std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
+{
     std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return std::nullopt;
@@ -352,10 +387,8 @@ void frmMain::mnuFileOpen_Click()
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kClassFilter;
     request.initialDir = m_values.DefOpenDir;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    openClassFile(*path, mdlQN::GetFileTitle(*path));
+    if (const std::optional<QString> path = askPath(request))
+        openClassFile(*path, mdlQN::GetFileTitle(*path));
 }
 
 void frmMain::mnuFileClose_Click()
@@ -426,12 +459,7 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuExportPer_Click()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kPerFilter;
-    request.defaultSuffix = QStringLiteral("per");
-    request.initialDir = m_values.DefExtDir;
-    request.overwritePrompt = true;
+    Prompts::FileDialog request = saveRequest(kPerFilter, QStringLiteral("per"), m_values.DefExtDir);
     QPointer<frmDocument> doc = activeDocument();
     if (!doc)
         return;
@@ -440,10 +468,8 @@ void frmMain::mnuExportPer_Click()
     const QString classTitle = doc->document()->state().strFileTitle;
     if (!classTitle.isEmpty())
         request.fileName = QFileInfo(classTitle).completeBaseName() + QStringLiteral(".per");
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    if (!doc)
+    const std::optional<QString> path = askPath(request);
+    if (!path || !doc)
         return;
     const ClassDocument *document = doc->document();
     const ExportSource src{document->record(), document->state(), document->lists()};

@@ -4,6 +4,8 @@
 #include "appsettings.h"
 #include "frmdocument.h"
 #include "gamelists.h"
+#include "prompts.h"
+#include "recentfiles.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +21,6 @@ class PersonalityPreview;
 class RecentFiles;
 class Shell;
 class HelpLayer;
-class Prompts;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -96,6 +97,8 @@ public:
     bool askSaveChanges(frmDocument *doc);
     // The Save As dialog; nothing when it was cancelled.
     std::optional<QString> askSaveAsPath();
+    // A file dialog; nothing when it was cancelled or gave no name.
+    std::optional<QString> askPath(const Prompts::FileDialog &request);
 
     // The menu entries and toolbar buttons, named as their controls.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuWindow = nullptr,
@@ -106,7 +109,7 @@ public:
             *mnuFileBar2 = nullptr,
             *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
             *mnuFileExit = nullptr;
-    std::array<QAction *, 4> mnuFileMRU{};
+    std::array<QAction *, recentfiles::kSlots> mnuFileMRU{};
     QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
             *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
             *mnuEditWeap = nullptr;
@@ -180,6 +183,7 @@ private:
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
     void placeFromSettings();
+    void settlePlacement();
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);
@@ -202,5 +206,8 @@ private:
     QTimer *m_clockTimer = nullptr;
     QString m_caption;
     Placement m_loadedPlacement;
+    PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    bool m_placing = false;  // until the window has been fitted into its frame
+    int m_placingTries = 0;
     bool m_unloaded = false;
 };

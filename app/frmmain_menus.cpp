@@ -25,11 +25,11 @@ struct Command {
     const char *tip = nullptr;    // the toolbar tooltip and the button's accessible name
 };
 
-// A top-level menu and where its commands lie in the table.
+// A top-level menu and the number of its rows in the table, which follow the menu before.
 struct MenuRows {
     QMenu *frmMain::*menu;
     const char *name, *caption;
-    int first, count;
+    int count;
 };
 
 // Every command, menu by menu, in menu order.
@@ -80,13 +80,13 @@ const Command kCommands[] = {
 };
 
 const MenuRows kMenus[] = {
-    {&frmMain::mnuFile, "mnuFile", "&File", 0, 14},
-    {&frmMain::mnuEdit, "mnuEdit", "&Edit", 14, 7},
-    {&frmMain::mnuView, "mnuView", "&View", 21, 6},
-    {&frmMain::mnuWindow, "mnuWindow", "&Window", 27, 6},
-    {&frmMain::mnuHelp, "mnuHelp", "&Help", 33, 4},
+    {&frmMain::mnuFile, "mnuFile", "&File", 14},
+    {&frmMain::mnuEdit, "mnuEdit", "&Edit", 7},
+    {&frmMain::mnuView, "mnuView", "&View", 6},
+    {&frmMain::mnuWindow, "mnuWindow", "&Window", 6},
+    {&frmMain::mnuHelp, "mnuHelp", "&Help", 4},
 };
-static_assert(std::size(kCommands) == 37);
+static_assert(std::size(kCommands) == 14 + 7 + 6 + 6 + 4);
 
 // The toolbar, left to right: command keys, "|" for a separator, "MRU1" to "MRU4" for the
 // recent files.
@@ -108,12 +108,13 @@ const Command *commandForButton(const QString &key)
 void frmMain::createMenus()
 {
     QMenuBar *mb = menuBar();
+    int first = 0;
     for (const MenuRows &m : kMenus) {
         QMenu *menu = mb->addMenu(QString::fromLatin1(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
         menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
         this->*m.menu = menu;
-        for (int i = m.first; i < m.first + m.count; ++i) {
+        for (int i = first; i < first + m.count; ++i) {
             const Command &c = kCommands[i];
             if (c.action == &frmMain::mnuFileBar6) {
                 // The recent files, between the properties and Exit.
@@ -135,6 +136,7 @@ void frmMain::createMenus()
                 a->setToolTip(QString::fromLatin1(c.tip));
             this->*c.action = a;
         }
+        first += m.count;
     }
     mnuFileSaveAll->setEnabled(false); // shown, never enabled
     mnuFileBar6->setVisible(false);

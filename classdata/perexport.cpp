@@ -192,6 +192,9 @@ QStringList authorProblems(const DocState &doc)
     for (const auto &[text, where] : authors)
         if (hasLineBreak(*text))
             out << QLatin1String(where) + QStringLiteral(": ") + kLineBreak;
+    // A creation date kept as the class file had it.
+    if (hasLineBreak(doc.dtCreatedText.value_or(QString())))
+        out << QStringLiteral("File Info, Created on: ") + kLineBreak;
     return out;
 }
 
@@ -226,7 +229,7 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
     line(QStringLiteral("#       Email: ") + d.LastAuthEmail);
     line(QStringLiteral("#     Website: ") + d.LastAuthWebsite);
     line(QStringLiteral("#"));
-    line(QStringLiteral("#    Created on: ") + datetext::format(d.dtCreated, locale));
+    line(QStringLiteral("#    Created on: ") + d.dtCreatedText.value_or(datetext::format(d.dtCreated, locale)));
     line(QStringLiteral("# Last Modified: ") + datetext::format(now, locale));
     line(QStringLiteral("#"));
     line(QStringLiteral("# Class Name: ") + r.txtClsName);

@@ -52,9 +52,4 @@ QString caption(int i, const QString &title)
     return QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + title;
 }
 
-QString titleOf(const QString &caption)
-{
-    return caption.mid(3);
-}
-
 } // namespace recentfiles

@@ -33,8 +33,7 @@ QString toStored(const Slot &slot);
 // without a colon reads as an empty slot.
 Slot fromStored(const QString &value);
 
-// The menu caption of slot i: "&1 " + title; the title back from a caption.
+// The menu caption of slot i: "&1 " + title.
 QString caption(int i, const QString &title);
-QString titleOf(const QString &caption);
 
 } // namespace recentfiles

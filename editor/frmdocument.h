@@ -62,7 +62,7 @@ public:
 
     // The controls, named as the fields (objectName too: "txtClsName", "cmbItem_3").
     QTabBar *tbsQN = nullptr;
-    std::array<QWidget *, 5> picQN{};
+    std::array<QWidget *, fields::kTabs> picQN{};
     QLabel *lblWeap = nullptr;
     QLineEdit *txtClsName = nullptr, *txtClsVers = nullptr, *txtParam00 = nullptr;
     std::array<QLineEdit *, 3> txtClsDesc{};

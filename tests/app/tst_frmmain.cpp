@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appfakes.h"
+#include "programrun.h"
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
@@ -43,75 +43,8 @@ namespace {
 const QString kData = QStringLiteral(QUORLAN_DATA_DIR);
 const QString kCaption = QStringLiteral("Quorlan by Ashwell");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// One run of the program: a main window over scripted prompts, a fixed clock and a
-// settings file of its own.
-struct Run {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    FixedClock clock;
-    std::unique_ptr<IniSettingsStore> store;
-    DocumentHelp help{kData};
-    ModuleValues values;
-    std::unique_ptr<frmMain> w;
-
-    explicit Run(bool withAuthor = true)
-    {
-        store = std::make_unique<IniSettingsStore>(iniPath());
-        if (withAuthor) {
-            values.AuthInfoName = QStringLiteral("Kyle Katarn");
-            values.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        }
-        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
-    }
-    QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
-    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
-
-    frmMain &start(HelpLayer *helpLayer = nullptr, const QString &programDir = kData)
-    {
-        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, nullptr, programDir};
-        w = std::make_unique<frmMain>(values, seams);
-        w->load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("the main window did not become active");
-        return *w;
-    }
-
-    // A class file as the program writes it.
-    QString writeClass(const QString &name, const QString &clsName = QStringLiteral("Sniper"))
-    {
-        ClassRecord rec;
-        rec.txtClsName = clsName;
-        rec.txtClsVers = QStringLiteral("1");
-        const AuthorInfo a{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
-        const QString p = path(name);
-        DocState doc = savedState(newClassState(a, clock.at), p, name, a, clock.at);
-        writeAll(p, mdlSaveQNF::classFileBytes(rec, doc));
-        return p;
-    }
-
-    frmDocument *active() const { return w->activeDocument(); }
-    QStringList captions() const
-    {
-        QStringList out;
-        for (frmDocument *d : w->openDocuments())
-            out << d->windowTitle();
-        return out;
-    }
-};
+using testsupport::readFile;
+using testsupport::writeFile;
 
 void edit(frmDocument *doc, const QString &text)
 {
@@ -132,8 +65,8 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         // 1000 and 6500 twips.
-        QCOMPARE(w.pos(), QPoint(67, 67));
-        QCOMPARE(w.size(), QSize(433, 433));
+        // The stored place is the outer rectangle, frame included.
+        QTRY_COMPARE(w.frameGeometry(), QRect(67, 67, 433, 433));
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
         QCOMPARE(run.active()->document()->state().AppVer, QStringLiteral("0.3.0"));
@@ -267,13 +200,13 @@ private Q_SLOTS:
 
         // A class just read is already changed; the question names its file; No closes.
         const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
-        const QByteArray before = readAll(p);
+        const QByteArray before = readFile(p);
         QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
         run.prompts.answers.push_back(Prompts::Answer::No);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.texts().last(), QStringLiteral("Save changes to rebel.qnf?"));
         QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(readAll(p), before);
+        QCOMPARE(readFile(p), before);
 
         // Yes on a never-saved class asks for a name; cancelling that keeps the class open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
@@ -330,7 +263,7 @@ private Q_SLOTS:
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QVERIFY(run.prompts.dialogs.isEmpty()); // it has a file: no dialog
-        QVERIFY(readAll(p).contains("\r\nRebel Trooper\r\n"));
+        QVERIFY(readFile(p).contains("\r\nRebel Trooper\r\n"));
         QTRY_COMPARE(w.openDocuments().size(), 1);
     }
 
@@ -363,13 +296,13 @@ private Q_SLOTS:
         QCOMPARE(doc->windowTitle(), QStringLiteral("Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file saved"));
-        QCOMPARE(readAll(p), mdlSaveQNF::classFileBytes(doc->document()->record(), doc->document()->state()));
+        QCOMPARE(readFile(p), mdlSaveQNF::classFileBytes(doc->document()->record(), doc->document()->state()));
 
         // Now it has a file: Save writes there without a dialog.
         edit(doc, QStringLiteral("Sniper Elite"));
         w.mnuFileSave_Click();
         QCOMPARE(run.prompts.dialogs.size(), 2);
-        QVERIFY(readAll(p).contains("\r\nSniper Elite\r\n"));
+        QVERIFY(readFile(p).contains("\r\nSniper Elite\r\n"));
         QVERIFY(!doc->document()->isModified());
     }
 
@@ -379,7 +312,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::newRow("short") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\n") << "after line 5";
         QTest::newRow("LF only") << QByteArray("0.3\nNull\nA\n") << "line 1";
-        QTest::newRow("bad date") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "line 6";
+        QTest::newRow("short, after a date it cannot read") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "after line 6";
     }
     void openMalformedFileLeavesNoWindow()
     {
@@ -388,7 +321,7 @@ private Q_SLOTS:
         Run run;
         frmMain &w = run.start();
         const QString p = run.path("broken.qnf");
-        QVERIFY(writeAll(p, bytes));
+        QVERIFY(writeFile(p, bytes));
         run.prompts.files.push_back(p);
         w.mnuFileOpen_Click();
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Open);
@@ -406,7 +339,7 @@ private Q_SLOTS:
     {
         Run run;
         QTemporaryDir bare;
-        QVERIFY(writeAll(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
+        QVERIFY(writeFile(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
         frmMain &w = run.start(nullptr, bare.path());
         QCOMPARE(run.prompts.messages.size(), 1);
         const QString text = run.prompts.messages[0].text;
@@ -444,7 +377,7 @@ private Q_SLOTS:
         const DocState before = doc->document()->state();
         const QString caption = doc->windowTitle();
         const QString mainCaption = w.windowTitle();
-        const QByteArray oldBytes = readAll(p);
+        const QByteArray oldBytes = readFile(p);
         w.setStatusText(QStringLiteral("Status"));
 
         // Save As onto a path that cannot be a file (its folder is a file).
@@ -464,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(doc->windowTitle(), caption);
         QCOMPARE(w.windowTitle(), mainCaption);
         QCOMPARE(w.statusText(), QStringLiteral("Status"));
-        QCOMPARE(readAll(run.dir.filePath(QStringLiteral("moved/rebel.qnf"))), oldBytes);
+        QCOMPARE(readFile(run.dir.filePath(QStringLiteral("moved/rebel.qnf"))), oldBytes);
 
         // Yes to the Close question and a failing save: the window stays open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
@@ -482,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(w.openClassFile(p, QStringLiteral("locked.qnf")));
         QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadUser);
         QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const QByteArray oldBytes = readAll(p);
+        const QByteArray oldBytes = readFile(p);
         if (QFileInfo(run.dir.path()).isWritable()) { // the superuser writes anyway
             QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("read-only folders are writable for this user");
@@ -490,7 +423,7 @@ private Q_SLOTS:
         w.mnuFileSave_Click();
         QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(run.prompts.messages.size(), 1);
-        QCOMPARE(readAll(p), oldBytes);
+        QCOMPARE(readFile(p), oldBytes);
         QVERIFY(run.active()->document()->isModified());
     }
 
@@ -527,8 +460,11 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(67, 67)); // placed
+        // An outer rectangle of 500 x 420 at 150, 90.
         w.move(150, 90);
-        w.resize(500, 420);
+        w.resize(QSize(500, 420) - (w.frameGeometry().size() - w.size()));
+        QCOMPARE(w.frameGeometry(), QRect(150, 90, 500, 420));
         run.values.DefExtDir = QStringLiteral("/games/mots");
         w.close();
         run.store->sync();
@@ -547,19 +483,17 @@ private Q_SLOTS:
         Run next;
         next.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w2 = next.start();
-        QCOMPARE(w2.pos(), QPoint(150, 90));
-        QCOMPARE(w2.size(), QSize(500, 420));
+        QTRY_COMPARE(w2.frameGeometry(), QRect(150, 90, 500, 420));
         QVERIFY(!w2.isMaximized() && !w2.isMinimized());
     }
 
     void placementNotWrittenWhenMinimized()
     {
         Run run;
-        writeAll(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
+        writeFile(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
         run.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w = run.start();
-        QCOMPARE(w.pos(), QPoint(20, 30));
-        QCOMPARE(w.size(), QSize(600, 467));
+        QTRY_COMPARE(w.frameGeometry(), QRect(20, 30, 600, 467));
         w.move(400, 400);
         w.showMinimized();
         QVERIFY(w.isMinimized());
@@ -640,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(d.initialDir, run.values.DefExtDir);
         QVERIFY(d.overwritePrompt);
 
-        const QByteArray bytes = readAll(p);
+        const QByteArray bytes = readFile(p);
         const QList<QByteArray> lines = bytes.split('\n');
         QVERIFY(bytes.startsWith("#"));
         QVERIFY(bytes.contains("\r\nversion 2\r\n"));
@@ -664,12 +598,12 @@ private Q_SLOTS:
         frmMain &w = run.start();
         run.active()->txtNum[0]->setText(QStringLiteral("5")); // a count without an item
         const QString p = run.path("bad.per");
-        QVERIFY(writeAll(p, "previous\r\n"));
+        QVERIFY(writeFile(p, "previous\r\n"));
         run.prompts.files.push_back(p);
         w.mnuExportPer_Click();
         QCOMPARE(run.prompts.messages.size(), 1);
         QVERIFY(run.prompts.messages[0].text.contains(QStringLiteral("not exported")));
-        QCOMPARE(readAll(p), QByteArray("previous\r\n"));
+        QCOMPARE(readFile(p), QByteArray("previous\r\n"));
         QCOMPARE(w.statusText(), QStringLiteral("Status"));
 
         // Cancelling the dialog writes nothing and says nothing.
@@ -899,7 +833,7 @@ private Q_SLOTS:
         QCOMPARE(w.mnuFileMRU[3]->text(), QStringLiteral("&4 q.qnf"));
 
         // A file that cannot be read is not added.
-        writeAll(run.path("bad.qnf"), "0.3\r\n");
+        writeFile(run.path("bad.qnf"), "0.3\r\n");
         run.prompts.files.push_back(run.path("bad.qnf"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
@@ -954,9 +888,9 @@ private Q_SLOTS:
         QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
         QVERIFY(!doc->document()->isModified());
-        QVERIFY(readAll(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
+        QVERIFY(readFile(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
         // The shared list of the program stays as it was.
-        QVERIFY(!readAll(kData + "/weap.dat").contains("Blaster"));
+        QVERIFY(!readFile(kData + "/weap.dat").contains("Blaster"));
     }
 
     void propertiesAndOptionsDialogs()
@@ -996,7 +930,7 @@ private Q_SLOTS:
         frmMain &w = run.start();
         const QString a = run.writeClass("drop-a.qnf", "Alpha");
         const QString b = run.writeClass("DROP-B.QNF", "Beta");
-        writeAll(run.path("notes.txt"), "not a class");
+        writeFile(run.path("notes.txt"), "not a class");
         auto drop = [&](QWidget *target, const QList<QUrl> &urls, const QString &text = QString()) {
             QMimeData data;
             if (!urls.isEmpty())

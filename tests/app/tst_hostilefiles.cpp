@@ -14,7 +14,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -164,6 +166,9 @@ private Q_SLOTS:
 
     void specialFilesAreRefused()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes are made with mkfifo");
+#else
         AllWindows all;
         const QString fifo = all.dir.filePath(QStringLiteral("p.qnf"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -192,6 +197,25 @@ private Q_SLOTS:
                  qPrintable(all.prompts.messages[1].text));
         QVERIFY(!QFileInfo(fifo).isFile());
         QCOMPARE(readAll(cls), before);
+#endif
+    }
+
+    void classWithAnUnreadableDateOpens()
+    {
+        AllWindows all;
+        DocState doc;
+        doc.dtCreated = doc.dtMod = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+        QList<QByteArray> lines = mdlSaveQNF::classFileBytes(ClassRecord(), doc).split('\n');
+        lines[5] = "le 6 d\xe9""cembre 1998\r";
+        const QString path = all.dir.filePath(QStringLiteral("de.qnf"));
+        QVERIFY(writeAll(path, lines.join('\n')));
+        QVERIFY(all.main->openClassFile(path, QStringLiteral("de.qnf")));
+        QCOMPARE(all.prompts.messages.size(), 1);
+        QVERIFY2(all.prompts.messages[0].text.contains(QStringLiteral("line 6: \"le 6 d\u00e9cembre 1998\" is not a date")),
+                 qPrintable(all.prompts.messages[0].text));
+        all.main->mnuFileSave_Click();
+        QCOMPARE(all.prompts.messages.size(), 1);
+        QCOMPARE(readAll(path).split('\n').value(5), lines[5]);
     }
 
     void messageBoxesShowTheirTextAsWritten()

@@ -154,7 +154,6 @@ void TestRules::recentFilesStoredForm()
     }
     QCOMPARE(recentfiles::caption(0, "rebel.qnf"), QStringLiteral("&1 rebel.qnf"));
     QCOMPARE(recentfiles::caption(3, ""), QStringLiteral("&4 "));
-    QCOMPARE(recentfiles::titleOf("&2 sniper.qnf"), QStringLiteral("sniper.qnf"));
     QCOMPARE(recentfiles::key(3), QStringLiteral("4"));
 }
 
