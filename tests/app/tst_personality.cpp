@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The personality file in the program: File > Import from .per and dropped .per files, the
 // personality preview and the marks on the fields that would stop the export.
-#include "appfakes.h"
 #include "ansitext.h"
 #include "classdocument.h"
 #include "exportmarks.h"
@@ -11,8 +10,7 @@
 #include "perpreview.h"
 #include "mru.h"
 #include "recentfiles.h"
-#include "helpwindow.h"
-#include "settingsstore.h"
+#include "programrun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,46 +31,12 @@
 
 namespace {
 
-bool writeAll(const QString &path, const QByteArray &bytes)
+QString writePer(const Run &run, const QString &name, const QByteArray &bytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    const QString p = run.path(name);
+    testsupport::writeFile(p, bytes);
+    return p;
 }
-
-// The program over scripted prompts, a fixed clock and a settings file of its own, which a
-// second start in the same folder reads again.
-struct Program {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    FixedClock clock;
-    DocumentHelp help{QStringLiteral(QUORLAN_DATA_DIR)};
-    ModuleValues values;
-    std::unique_ptr<IniSettingsStore> store;
-    std::unique_ptr<frmMain> w;
-
-    frmMain &start()
-    {
-        values.AuthInfoName = QStringLiteral("Kyle Katarn");
-        values.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
-        store = std::make_unique<IniSettingsStore>(dir.filePath(QStringLiteral("quorlan.ini")));
-        frmMain::Seams seams{&prompts, store.get(), &clock, &help, nullptr, QStringLiteral(QUORLAN_DATA_DIR)};
-        w = std::make_unique<frmMain>(values, seams);
-        w->load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("the main window did not become active");
-        return *w;
-    }
-    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
-    QString writePer(const QString &name, const QByteArray &bytes)
-    {
-        const QString p = path(name);
-        writeAll(p, bytes);
-        return p;
-    }
-};
 
 // What the export would write for the class window now, as the preview shows text.
 QString exportText(frmDocument *doc, const QDateTime &now)
@@ -99,9 +63,9 @@ class tst_Personality : public QObject {
 private Q_SLOTS:
     void importOpensANewModifiedClass()
     {
-        Program run;
+        Run run;
         frmMain &w = run.start();
-        const QString per = run.writePer("hunter.per", kHandWritten);
+        const QString per = writePer(run, "hunter.per", kHandWritten);
         run.prompts.files.push_back(per);
         w.mnuImportPer->trigger();
 
@@ -135,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.dialogs.last().mode, Prompts::FileDialog::Mode::Save);
 
         // A file that is no personality file opens nothing and says why.
-        run.prompts.files.push_back(run.writePer("notes.per", "hello\r\n"));
+        run.prompts.files.push_back(writePer(run, "notes.per", "hello\r\n"));
         w.mnuImportPer->trigger();
         QCOMPARE(w.openDocuments().size(), 2);
         QVERIFY2(run.prompts.messages.last().text.startsWith(
@@ -146,9 +110,9 @@ private Q_SLOTS:
 
     void droppedPersonalityFileIsImported()
     {
-        Program run;
+        Run run;
         frmMain &w = run.start();
-        const QString per = run.writePer("drop.per", "version 2\r\nparam 00: 7\r\n");
+        const QString per = writePer(run, "drop.per", "version 2\r\nparam 00: 7\r\n");
         QVERIFY(w.droppedClassFiles(nullptr).isEmpty());
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(per)});
@@ -167,7 +131,7 @@ private Q_SLOTS:
 
     void previewShowsTheExportAsTheUserTypes()
     {
-        Program run;
+        Run run;
         frmMain &w = run.start();
         PersonalityPreview *preview = w.preview();
         QVERIFY(preview->isHidden()); // off at first
@@ -209,7 +173,7 @@ private Q_SLOTS:
 
     void marksShowWhatStopsTheExport()
     {
-        Program run;
+        Run run;
         frmMain &w = run.start();
         w.mnuViewPreview->trigger();
         PersonalityPreview *preview = w.preview();
@@ -258,18 +222,18 @@ private Q_SLOTS:
 
     void previewStateIsKept()
     {
-        auto second = std::make_unique<Program>();
+        Run run;
         {
-            frmMain &w = second->start();
+            frmMain &w = run.start();
             QVERIFY(!w.mnuViewPreview->isChecked());
             w.mnuViewPreview->trigger();
             w.close();
         }
-        QCOMPARE(second->store->read(QStringLiteral("Settings"), QStringLiteral("PersonalityPreview")),
+        QCOMPARE(run.store->read(QStringLiteral("Settings"), QStringLiteral("PersonalityPreview")),
                  QStringLiteral("1"));
-        QVERIFY(!second->store->sync()); // as the program does when it ends
-        second->w.reset();
-        frmMain &again = second->start();
+        QVERIFY(!run.store->sync()); // as the program does when it ends
+        run.main.reset();
+        frmMain &again = run.start();
         QVERIFY(again.mnuViewPreview->isChecked());
         QVERIFY(again.preview()->isVisible());
         // Its own close box turns it off, and the menu follows.
