@@ -68,6 +68,15 @@ public:
     QSize sizeHint() const override { return frmDocument::clientSize(); }
 };
 
+// The first field of a class window in tab order that can take the focus now.
+QWidget *firstField(frmDocument *doc)
+{
+    for (QWidget *w = doc->nextInFocusChain(); w && w != doc; w = w->nextInFocusChain())
+        if (doc->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(doc) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 QStyle *frmMain::childStyle()
@@ -139,6 +148,12 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     sub->adjustSize();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard focus goes to the new window's first field. While the main window is not
+    // the active one (a file dialog or a message has just closed, or the frame is not shown
+    // yet) this is where the focus goes once it is active again; without it, the field of
+    // the window that had the focus last takes it back, and that window's class with it.
+    if (QWidget *field = firstField(doc))
+        field->setFocus(Qt::OtherFocusReason);
 
     DocState state = newClassState(author(), m_seams.clock->now());
     state.strFile = path;
@@ -213,6 +228,15 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
+    if (!opened->notes.isEmpty()) {
+        QStringList lines;
+        for (const Problem &p : opened->notes)
+            lines << p.lineAndReason();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 was opened.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
     return true;
 }
 

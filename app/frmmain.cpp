@@ -15,6 +15,8 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QWindow>
 #include <QUrl>
 #include <QDir>
 #include <QFileInfo>
@@ -160,17 +162,60 @@ void frmMain::updateClock()
 
 // ---- load and unload ----
 
+namespace {
+
+// The screens' available areas, the primary screen's first.
+QList<QRect> availableScreens()
+{
+    QList<QRect> out;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        out << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            out << screen->availableGeometry();
+    return out;
+}
+
+QRect toRect(const PixelRect &r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
 void frmMain::placeFromSettings()
 {
+    // The stored values are the outer rectangle, frame and title bar included; one that no
+    // screen could show is brought onto a screen first.
     m_loadedPlacement = appsettings::readPlacement(*m_seams.settings);
-    const PixelRect r = appsettings::toPixels(m_loadedPlacement);
+    m_placedOuter = appsettings::clampToScreens(appsettings::toPixels(m_loadedPlacement), availableScreens());
+    m_placing = true;
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    move(r.left, r.top);
-    resize(std::max(r.width, 1), std::max(r.height, 1));
+    // The frame is not known before the window appears: the client area gets the whole
+    // rectangle for now, and settlePlacement() fits it inside the frame once that is known.
+    move(m_placedOuter.left, m_placedOuter.top);
+    resize(std::max(m_placedOuter.width, 1), std::max(m_placedOuter.height, 1));
     // Lay the frame out at that size now, so the first class window is placed in the area
     // it will really have, not in the size of a window not yet shown (which makes the area
     // push it off to the left once the window appears).
     ensurePolished();
+}
+
+void frmMain::settlePlacement()
+{
+    // The window manager frames a window shortly after it appears; without one there is no
+    // frame at all. Asked again for up to half a second.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && ++m_placingTries < 25) {
+        QTimer::singleShot(20, this, &frmMain::settlePlacement);
+        return;
+    }
+    m_placing = false;
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QRect outer = toRect(m_placedOuter);
+    if (frameGeometry() != outer)
+        setGeometry(outer.marginsRemoved(frame));
 }
 
 void frmMain::load()
@@ -212,9 +257,10 @@ void frmMain::unload()
     m_unloaded = true;
     SettingsStore &store = *m_seams.settings;
     if (!isMinimized()) {
-        const QRect g = geometry();
-        const QPoint at = pos();
-        const PixelRect now{at.x(), at.y(), g.width(), g.height()};
+        // The outer rectangle, as it is read. A window closed before it was framed is
+        // where it was placed.
+        const QRect outer = frameGeometry();
+        const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
     m_recentFiles->save(store);
@@ -276,6 +322,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
 void frmMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+    if (m_placing && m_placingTries == 0 && !e->spontaneous())
+        QTimer::singleShot(0, this, &frmMain::settlePlacement);
     // Class windows made before the frame first appeared were placed in an area of no size;
     // once it has its real size, bring any that ended up off its left or top edge back in.
     QTimer::singleShot(0, this, [this] {

@@ -169,6 +169,7 @@ private:
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
     void placeFromSettings();
+    void settlePlacement();
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);
@@ -190,5 +191,8 @@ private:
     QTimer *m_clockTimer = nullptr;
     QString m_caption;
     Placement m_loadedPlacement;
+    PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    bool m_placing = false;  // until the window has been fitted into its frame
+    int m_placingTries = 0;
     bool m_unloaded = false;
 };

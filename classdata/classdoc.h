@@ -16,7 +16,9 @@ struct OpenedClass {
     DocState doc;
     ClassLists lists;
     QList<Problem> listProblems; // lists that failed; their entries read so far are kept
-    QList<Problem> notes;        // lines of a personality file that could not be taken over
+    // What the user is told though the class opens: a date of the class file kept as
+    // written, lines of a personality file that could not be taken over.
+    QList<Problem> notes;
 };
 
 namespace classdoc {

@@ -74,6 +74,9 @@ namespace mdlOpenQNF {
 struct ClassFile {
     ClassRecord rec;
     DocState doc; // strFile and strFileTitle as given, AppVer, authors and dates from the file
+    // What the user is told though the class opens: a date that could not be read (it is
+    // kept as written), with its line.
+    QList<Problem> notes;
 };
 
 // The decoder of a choice line: nothing selected on "Null" or -1, otherwise the position,

@@ -192,6 +192,9 @@ QStringList authorProblems(const DocState &doc)
     for (const auto &[text, where] : authors)
         if (hasLineBreak(*text))
             out << QLatin1String(where) + QStringLiteral(": ") + kLineBreak;
+    // A creation date kept as the class file had it.
+    if (hasLineBreak(doc.dtCreatedText.value_or(QString())))
+        out << QStringLiteral("File Info, Created on: ") + kLineBreak;
     return out;
 }
 
@@ -222,7 +225,7 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
     line(QStringLiteral("#       Email: ") + d.LastAuthEmail);
     line(QStringLiteral("#     Website: ") + d.LastAuthWebsite);
     line(QStringLiteral("#"));
-    line(QStringLiteral("#    Created on: ") + datetext::format(d.dtCreated, locale));
+    line(QStringLiteral("#    Created on: ") + d.dtCreatedText.value_or(datetext::format(d.dtCreated, locale)));
     line(QStringLiteral("# Last Modified: ") + datetext::format(now, locale));
     line(QStringLiteral("#"));
     line(QStringLiteral("# Class Name: ") + r.txtClsName);

@@ -67,7 +67,8 @@ QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists);
 QList<FieldProblem> problems(const ExportSource &src);
 // Their messages, one each.
 QStringList messages(const QList<FieldProblem> &found);
-// What stops an export in the document state: an author text holding a line break.
+// What stops an export in the document state: an author text (or a creation date kept as
+// written) holding a line break.
 QStringList authorProblems(const DocState &doc);
 // Everything that stops the export of this class, one message each: the author texts'
 // problems, then the fields'.

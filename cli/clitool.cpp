@@ -90,7 +90,9 @@ Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &c
         p.file = arg;
         say(to, p.compact());
     }
-    out.notesOk = opened->notes.isEmpty();
+    // A class file's notes (a date kept as written) are told but stop nothing; a
+    // personality file's lines that could not be taken over stop its export.
+    out.notesOk = !per || opened->notes.isEmpty();
     out.opened = std::move(*opened);
     return out;
 }

@@ -131,8 +131,8 @@ void frmProp::SetLbls(const ClassRecord &rec, const DocState &doc, const QString
     lblLastAuthName->setText(doc.LastAuthName);
     lblLastAuthEmail->setText(doc.LastAuthEmail);
     lblLastAuthWebsite->setText(doc.LastAuthWebsite);
-    lblCreated->setText(datetext::format(doc.dtCreated, locale));
-    lblMod->setText(datetext::format(doc.dtMod, locale));
+    lblCreated->setText(doc.dtCreatedText.value_or(datetext::format(doc.dtCreated, locale)));
+    lblMod->setText(doc.dtModText.value_or(datetext::format(doc.dtMod, locale)));
     lblCV->setText(rec.txtClsVers);
     txtDesc->setPlainText(rec.txtClsDesc[0] + QStringLiteral("\r\n") + rec.txtClsDesc[1]
                           + QStringLiteral("\r\n") + rec.txtClsDesc[2]);

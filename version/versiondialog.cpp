@@ -18,6 +18,18 @@ namespace {
 
 constexpr int kColumnWidths[] = {150, 75, 75};
 
+// What a row's disc says, in words, for those who cannot see it.
+QString stateText(const FoundVersion &found, bool satisfied)
+{
+    if (satisfied)
+        return QStringLiteral("satisfied");
+    if (found.hasVersion && found.found != QLatin1String("?"))
+        return QStringLiteral("older than needed");
+    if (found.fileFound)
+        return QStringLiteral("no version");
+    return QStringLiteral("not found");
+}
+
 QFont dialogFont()
 {
     QFont font;
@@ -105,6 +117,11 @@ void VersionDialog::fillList()
         const bool satisfied = found.hasVersion && VersionSatisfied(entry.needed, entry.found);
         auto *item = new QTreeWidgetItem(m_list, {entry.name, entry.found, entry.needed});
         item->setData(FileNameColumn, Qt::UserRole, satisfied);
+        // A screen reader names the row with its state; each cell describes it.
+        const QString state = stateText(found, satisfied);
+        item->setData(FileNameColumn, Qt::AccessibleTextRole, entry.name + QStringLiteral(", ") + state);
+        for (int c = FileNameColumn; c <= NeedVersionColumn; ++c)
+            item->setData(c, Qt::AccessibleDescriptionRole, state);
     }
     reading.entries.clear();
     paintDiscs();

@@ -16,12 +16,17 @@ namespace versioninfo {
 
 #ifdef Q_OS_WIN
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &)
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &, bool *fileFound)
 {
     // The system's functions search for a bare name themselves.
     const QByteArray local = name.toLocal8Bit();
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(local.constData(), &handle);
+    if (fileFound) {
+        const DWORD error = size == 0 ? GetLastError() : ERROR_SUCCESS;
+        *fileFound = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_MOD_NOT_FOUND &&
+                     error != ERROR_INVALID_NAME && error != ERROR_BAD_PATHNAME;
+    }
     if (size == 0)
         return std::nullopt;
     VersionInfo info;
@@ -54,9 +59,11 @@ bool isElfFile(QFile &file)
 
 } // namespace
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder)
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
 {
     const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
+    if (fileFound)
+        *fileFound = !path.isEmpty();
     if (path.isEmpty())
         return std::nullopt;
     QFile file(path);

@@ -65,8 +65,8 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         // 1000 and 6500 twips.
-        QCOMPARE(w.pos(), QPoint(67, 67));
-        QCOMPARE(w.size(), QSize(433, 433));
+        // The stored place is the outer rectangle, frame included.
+        QTRY_COMPARE(w.frameGeometry(), QRect(67, 67, 433, 433));
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
         QCOMPARE(run.active()->document()->state().AppVer, QStringLiteral("0.3.0"));
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::newRow("short") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\n") << "after line 5";
         QTest::newRow("LF only") << QByteArray("0.3\nNull\nA\n") << "line 1";
-        QTest::newRow("bad date") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "line 6";
+        QTest::newRow("short, after a date it cannot read") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "after line 6";
     }
     void openMalformedFileLeavesNoWindow()
     {
@@ -460,8 +460,11 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(67, 67)); // placed
+        // An outer rectangle of 500 x 420 at 150, 90.
         w.move(150, 90);
-        w.resize(500, 420);
+        w.resize(QSize(500, 420) - (w.frameGeometry().size() - w.size()));
+        QCOMPARE(w.frameGeometry(), QRect(150, 90, 500, 420));
         run.values.DefExtDir = QStringLiteral("/games/mots");
         w.close();
         run.store->sync();
@@ -480,8 +483,7 @@ private Q_SLOTS:
         Run next;
         next.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w2 = next.start();
-        QCOMPARE(w2.pos(), QPoint(150, 90));
-        QCOMPARE(w2.size(), QSize(500, 420));
+        QTRY_COMPARE(w2.frameGeometry(), QRect(150, 90, 500, 420));
         QVERIFY(!w2.isMaximized() && !w2.isMinimized());
     }
 
@@ -491,8 +493,7 @@ private Q_SLOTS:
         writeFile(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
         run.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w = run.start();
-        QCOMPARE(w.pos(), QPoint(20, 30));
-        QCOMPARE(w.size(), QSize(600, 467));
+        QTRY_COMPARE(w.frameGeometry(), QRect(20, 30, 600, 467));
         w.move(400, 400);
         w.showMinimized();
         QVERIFY(w.isMinimized());

@@ -194,6 +194,24 @@ private Q_SLOTS:
         QCOMPARE(readAll(cls), before);
     }
 
+    void classWithAnUnreadableDateOpens()
+    {
+        AllWindows all;
+        DocState doc;
+        doc.dtCreated = doc.dtMod = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+        QList<QByteArray> lines = mdlSaveQNF::classFileBytes(ClassRecord(), doc).split('\n');
+        lines[5] = "le 6 d\xe9""cembre 1998\r";
+        const QString path = all.dir.filePath(QStringLiteral("de.qnf"));
+        QVERIFY(writeAll(path, lines.join('\n')));
+        QVERIFY(all.main->openClassFile(path, QStringLiteral("de.qnf")));
+        QCOMPARE(all.prompts.messages.size(), 1);
+        QVERIFY2(all.prompts.messages[0].text.contains(QStringLiteral("line 6: \"le 6 d\u00e9cembre 1998\" is not a date")),
+                 qPrintable(all.prompts.messages[0].text));
+        all.main->mnuFileSave_Click();
+        QCOMPARE(all.prompts.messages.size(), 1);
+        QCOMPARE(readAll(path).split('\n').value(5), lines[5]);
+    }
+
     void messageBoxesShowTheirTextAsWritten()
     {
         QtPrompts prompts;

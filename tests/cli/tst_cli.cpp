@@ -51,6 +51,7 @@ private Q_SLOTS:
     void listProblemsComeFirst();
     void lineBreaksInFieldsAreRefused();
     void controlCharactersAreEscaped();
+    void unreadableDatesAreToldNotRefused();
 
 private:
     QString save(const QString &name, const ClassRecord &r)
@@ -324,6 +325,24 @@ void TestCli::controlCharactersAreEscaped()
         QVERIFY2(c.unicode() >= 0x20, qPrintable(checked.out));
     const Run exported = run({"export", cls, m_dir.filePath("controls.per")});
     QVERIFY(exported.err.contains("\\f1.5\\x1b"));
+}
+
+void TestCli::unreadableDatesAreToldNotRefused()
+{
+    const QString cls = save("dated.qnf", ClassRecord());
+    QByteArray bytes = readFile(cls);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines[5] = "6 d\xe9""c. 1998\r";
+    QFile f(cls);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lines.join('\n'));
+    f.close();
+    const Run checked = run({"check", cls});
+    QCOMPARE(checked.status, int(cli::Ok));
+    QVERIFY2(checked.out.startsWith(cls + ":6: \"6 d\u00e9c. 1998\" is not a date"), qPrintable(checked.out));
+    const QString per = m_dir.filePath("dated.per");
+    QCOMPARE(run({"export", cls, per}).status, int(cli::Ok));
+    QVERIFY(readFile(per).contains("#    Created on: 6 d\xe9""c. 1998\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -158,6 +158,7 @@ private Q_SLOTS:
 
     void searchFolderOrder();
     void locateBareName();
+    void locateIgnoresLetterCase();
     void versionInFileName_data();
     void versionInFileName();
     void sharedLibraryVersions();
@@ -530,6 +531,45 @@ void tst_VersionCore::locateBareName()
     QCOMPARE(librarysearch::locate(root.filePath("path/a.dll"), places), root.filePath("path/a.dll"));
 }
 
+// A list written on Windows names E4.DLL; the folder holds e4.dll.
+void tst_VersionCore::locateIgnoresLetterCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *sub : {"program", "work", "path"})
+        QVERIFY(root.mkdir(QString::fromLatin1(sub)));
+    librarysearch::Places places;
+    places.programFolder = root.filePath("program");
+    places.workingFolder = root.filePath("work");
+    places.path = root.filePath("path");
+    QVERIFY(writeFile(root.filePath("work/e4.dll"), "x"));
+    QVERIFY(writeFile(root.filePath("path/E4.DLL"), "x"));
+    QVERIFY(writeFile(root.filePath("work/Zlib1.dll"), "x"));
+    QVERIFY(writeFile(root.filePath("work/zlib1.dll"), "x"));
+    QVERIFY(root.mkdir("program/mfc42.dll"));
+    QVERIFY(writeFile(root.filePath("path/MFC42.DLL"), "x"));
+
+    const struct {
+        const char *name;
+        const char *found; // below the root; empty for none
+    } cases[] = {
+        {"E4.DLL", "work/e4.dll"},     // the first folder holding it in any case, as Windows finds it
+        {"e4.dll", "work/e4.dll"},
+        {"E4.dll", "work/e4.dll"},
+        {"zlib1.dll", "work/zlib1.dll"}, // the exact name first
+        {"ZLIB1.DLL", "work/Zlib1.dll"}, // else the first by name
+        {"mfc42.dll", "path/MFC42.DLL"}, // a folder of that name is no file
+        {"e5.dll", ""},
+    };
+    for (const auto &c : cases)
+        QCOMPARE(librarysearch::locate(QString::fromLatin1(c.name), places),
+                 *c.found ? root.filePath(QString::fromLatin1(c.found)) : QString());
+    // A name with a folder: the folder as given, the file in any case.
+    QCOMPARE(librarysearch::locate(root.filePath("path/e4.dll"), places), root.filePath("path/E4.DLL"));
+    QCOMPARE(librarysearch::locate(root.filePath("PATH/E4.DLL"), places), QString());
+}
+
 void tst_VersionCore::versionInFileName_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -565,16 +605,20 @@ void tst_VersionCore::sharedLibraryVersions()
     const struct {
         const char *name;
         const char *found;
+        bool fileFound;
     } cases[] = {
-        {"libdemo.so", "1.2.3"},   // through two links
-        {"libdemo.so.1", "1.2.3"}, // the usual name
-        {"libplain.so", "-"},      // no version in the real name
-        {"libtext.so.4.5", "-"},   // no shared library
+        {"libdemo.so", "1.2.3", true},     // through two links
+        {"libdemo.so.1", "1.2.3", true},   // the usual name
+        {"LIBDEMO.SO.1", "1.2.3", true},   // named in another letter case
+        {"libplain.so", "-", true},        // no version in the real name
+        {"libtext.so.4.5", "-", true},     // no shared library
+        {"libnowhere.so.1", "-", false},   // no such file
     };
     for (const auto &c : cases) {
         const FoundVersion result = ReadFoundVersion(QString::fromLatin1(c.name), dir.path());
         QCOMPARE(result.found, QString::fromLatin1(c.found));
         QCOMPARE(result.hasVersion, result.found != QStringLiteral("-"));
+        QCOMPARE(result.fileFound, c.fileFound);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fractal.h"
 #include "versiondialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ class tst_VersionDialog : public QObject {
 private Q_SLOTS:
     void dialogUnits();
     void listsFilesDat();
+    void rowStatesInWords();
     void missingFilesDat();
     void doneEndsTheDialog();
     void fractalButton();
@@ -136,6 +138,54 @@ void tst_VersionDialog::listsFilesDat()
     // The button lies in the lower left corner, below the list.
     QVERIFY(fractalButton->geometry().top() > list->geometry().bottom());
     QVERIFY(fractalButton->geometry().right() < done->geometry().left());
+}
+
+// What each row's disc shows, a screen reader hears: the row's first cell is
+// named with the state, and every cell describes it.
+void tst_VersionDialog::rowStatesInWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+    QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
+    QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
+    QVERIFY(writeFile(root.filePath("libold.so.5.9"), elf));
+    QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
+    QVERIFY(writeFile(root.filePath("libnone.so"), elf));
+    QByteArray lines = "libnew.so.6\t6.4\r\nlibold.so.5\t6.0\r\nlibnone.so\t1.0\r\nnowhere.dll\t1.0\r\n";
+    QStringList states{"satisfied", "older than needed", "no version", "not found"};
+#if VERSION_FIXTURES_BUILT
+    // Version information whose file version starts with a letter: found "?".
+    QVERIFY(QFile::copy(QStringLiteral(VERSION_FIXTURE_DIR "/letter-64.dll"), root.filePath("letter.dll")));
+    lines += "letter.dll\t1.0\r\n";
+    states << "no version";
+#endif
+    QVERIFY(writeFile(root.filePath("files.dat"), lines));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), states.size());
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(access && access->tableInterface());
+    for (int r = 0; r < states.size(); ++r) {
+        const QString name = list->topLevelItem(r)->text(VersionDialog::FileNameColumn);
+        for (int c = 0; c < 3; ++c) {
+            QAccessibleInterface *cell = access->tableInterface()->cellAt(r, c);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Description), states[r]);
+            if (c == VersionDialog::FileNameColumn)
+                QCOMPARE(cell->text(QAccessible::Name), name + QStringLiteral(", ") + states[r]);
+            else
+                QCOMPARE(cell->text(QAccessible::Name), list->topLevelItem(r)->text(c));
+        }
+    }
+#if !VERSION_FIXTURES_BUILT
+    QSKIP("Without the PE fixtures the row with found \"?\" is not shown");
+#endif
 }
 
 void tst_VersionDialog::missingFilesDat()
