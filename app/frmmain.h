@@ -18,6 +18,7 @@
 
 class Clock;
 class PersonalityPreview;
+class ListStore;
 class RecentFiles;
 class Shell;
 class HelpLayer;
@@ -201,6 +202,7 @@ private:
     PersonalityPreview *m_preview = nullptr;
     QHash<QString, QAction *> m_buttons;
     RecentFiles *m_recentFiles = nullptr;
+    std::unique_ptr<ListStore> m_lists; // the lists every class window shares
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;

@@ -55,17 +55,37 @@ QList<int> diffLines(const QStringList &before, const QStringList &now)
     return out;
 }
 
-// The text asks for the width of the file's longest comment lines, so that the dock
-// first appears wide enough to read them; the user may make it narrower.
+// The file's text in a fixed-width font, the box around it (scroll bars and all) in the
+// program's own. It asks for the width of the file's longest comment lines, so that the
+// dock first appears wide enough to read them; the user may make it narrower.
 class PreviewText : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit PreviewText(QWidget *parent) : QPlainTextEdit(parent) { useFixedFont(); }
+
     QSize sizeHint() const override
     {
         // "#    Created on: " with a date and time, and some room.
-        const int text = fontMetrics().horizontalAdvance(QString(64, QLatin1Char('0')));
+        const QFontMetrics fm(document()->defaultFont());
+        const int text = fm.horizontalAdvance(QString(64, QLatin1Char('0')));
         return {text + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 8,
                 QPlainTextEdit::sizeHint().height()};
+    }
+
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        QPlainTextEdit::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            useFixedFont(); // the box took the program's new font; the text keeps its own
+    }
+
+private:
+    void useFixedFont()
+    {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(std::max(font().pointSizeF(), 9.0));
+        if (document()->defaultFont() != fixed)
+            document()->setDefaultFont(fixed);
     }
 };
 
@@ -92,15 +112,14 @@ PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
     txtPreview->setAccessibleName(QStringLiteral("Personality file as exported now"));
     txtPreview->setReadOnly(true);
     txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPreview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(txtPreview, 1);
     lblStops = new QLabel(body);
     lblStops->setObjectName(QStringLiteral("lblStops"));
     lblStops->setTextFormat(Qt::PlainText);
-    lblStops->setWordWrap(true);
-    lblStops->setText(QStringLiteral("The export stops on these problems (the preview leaves out the lines "
-                                     "it cannot write); click one to go to its field:"));
+    lblStops->setText(QStringLiteral("The export stops on:"));
+    lblStops->setToolTip(QStringLiteral("The preview leaves out the lines the export cannot write. "
+                                        "Click a problem to go to its field."));
     layout->addWidget(lblStops);
     lstProblems = new QListWidget(body);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));

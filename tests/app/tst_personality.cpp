@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(preview->isVisible());
         frmDocument *doc = w.activeDocument();
         QCOMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
-        QVERIFY(preview->txtPreview->font().fixedPitch() || QFontInfo(preview->txtPreview->font()).fixedPitch());
+        QVERIFY(QFontInfo(preview->txtPreview->document()->defaultFont()).fixedPitch());
         QVERIFY(preview->changedLines().isEmpty());
 
         doc->txtClsName->setFocus();
