@@ -109,6 +109,7 @@ private Q_SLOTS:
         rec.txtClsName = rec.txtClsVers = kMark;
         for (QString &d : rec.txtClsDesc)
             d = kMark;
+        rec.txtParam22 = kMark; // not a number: whatever names the problem quotes it
         DocState doc;
         doc.AuthName = doc.AuthEmail = doc.AuthWebsite = kMark;
         doc.LastAuthName = doc.LastAuthEmail = doc.LastAuthWebsite = kMark;
