@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProxyStyle>
 #include <QTabBar>
 
@@ -155,6 +156,10 @@ private:
         c->setPlaceholderText(prompt(ref.field));
         c->lineEdit()->setPlaceholderText(prompt(ref.field));
         c->setCurrentIndex(-1);
+        // Every entry is one line of text: the list measures one, not each of a long list
+        // (every font change of the window would measure them all again).
+        if (auto *list = qobject_cast<QListView *>(c->view()))
+            list->setUniformItemSizes(true);
         c->setGeometry(r);
         named(c, ref);
         return c;
