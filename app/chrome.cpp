@@ -35,33 +35,6 @@ QLineEdit *focusedEdit()
 
 } // namespace
 
-void frmMain::tbToolBar_ButtonClick(const QString &key)
-{
-    const std::pair<const char *, void (frmMain::*)()> rows[] = {
-        {"New", &frmMain::mnuFileNew_Click},
-        {"Open", &frmMain::mnuFileOpen_Click},
-        {"Save", &frmMain::mnuFileSave_Click},
-        {"Export", &frmMain::mnuExportPer_Click},
-        {"Close", &frmMain::mnuFileClose_Click},
-        {"Cut", &frmMain::mnuEditCut_Click},
-        {"Copy", &frmMain::mnuEditCopy_Click},
-        {"Paste", &frmMain::mnuEditPaste_Click},
-        {"Properties", &frmMain::mnuFileProperties_Click},
-        {"Weap", &frmMain::mnuEditWeap_Click},
-        {"Options", &frmMain::mnuViewOptions_Click},
-    };
-    for (const auto &[name, slot] : rows)
-        if (key == QLatin1String(name)) {
-            (this->*slot)();
-            return;
-        }
-    for (int i = 0; i < 4; ++i)
-        if (key == QStringLiteral("MRU%1").arg(i + 1)) {
-            mnuFileMRU_Click(i);
-            return;
-        }
-}
-
 // ---- View ----
 
 void frmMain::mnuViewToolbar_Click()
@@ -95,21 +68,19 @@ void frmMain::mnuEditWeap_Click()
     frmDocument *doc = activeDocument();
     if (!doc)
         return;
-    if (doc->doc.neverSaved()) {
+    // The dialog works for the document, whichever window is active once it is done.
+    QPointer<ClassDocument> target = doc->document();
+    const DocState &state = target->state();
+    if (state.neverSaved()) {
         m_seams.prompts->message(this, QStringLiteral("You need to save this class first!"), QString(),
                                  Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return;
     }
     frmEditWeap dlg(*m_seams.prompts, m_seams.programDir, this);
-    if (!dlg.SetWeap(mdlQN::StripSuffix(doc->doc.strFile, doc->doc.strFileTitle), doc->weapListName(),
-                     doc->doc.strFileTitle, doc->Tag.toInt()))
+    if (!dlg.SetWeap(mdlQN::StripSuffix(state.strFile, state.strFileTitle), target->weapListName(),
+                     state.strFileTitle))
         return;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    // The window the dialog was opened for, found again by its number.
-    const int index = dlg.targetIndex() - 1;
-    frmDocument *target = index >= 0 && index < Documents.size() ? Documents[index].data() : nullptr;
-    if (!target)
+    if (dlg.exec() != QDialog::Accepted || !target)
         return;
     for (const auto &[position, entry] : dlg.saved().changed)
         target->setWeaponEntry(position, entry);
@@ -213,13 +184,6 @@ void frmMain::mnuEditPaste_Click()
 
 void frmMain::showHelp(int command)
 {
-    if (kHelpFile.isEmpty()) {
-        m_seams.prompts->message(this,
-                                 QStringLiteral("Unable to display Help Contents. There is no Help "
-                                                "associated with this project."),
-                                 windowTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
-        return;
-    }
     const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
     if (failed)
         m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);

@@ -3,7 +3,7 @@
 
 #include <QDateTime>
 
-// The current local date and time, behind a seam so that tests can fix it.
+// The current local date and time, as the program sees it.
 class Clock {
 public:
     virtual ~Clock() = default;

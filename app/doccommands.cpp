@@ -7,7 +7,6 @@
 #include "classdoc.h"
 #include "classfile.h"
 #include "frmprop.h"
-#include "icons.h"
 #include "mru.h"
 #include "clock.h"
 #include "paths.h"
@@ -24,6 +23,19 @@ namespace {
 
 const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
 const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+
+// A Save dialog: the name gets `suffix` when typed without one, and replacing a file is
+// asked first.
+Prompts::FileDialog saveRequest(const QString &filter, const QString &suffix, const QString &folder)
+{
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Save;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.initialDir = folder;
+    request.overwritePrompt = true;
+    return request;
+}
 
 QString shownName(const Problem &p, const QString &path)
 {
@@ -55,6 +67,15 @@ class ClassWindowStandIn : public QWidget {
 public:
     QSize sizeHint() const override { return frmDocument::clientSize(); }
 };
+
+// The first field of a class window in tab order that can take the focus now.
+QWidget *firstField(frmDocument *doc)
+{
+    for (QWidget *w = doc->nextInFocusChain(); w && w != doc; w = w->nextInFocusChain())
+        if (doc->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(doc) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
 
 } // namespace
 
@@ -106,11 +127,9 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setStyle(childStyle());
 
-    auto *doc = new frmDocument(lists, this, sub);
+    auto *doc = new frmDocument(new ClassDocument(lists), this, sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
-    doc->doc.strFile = path;
-    doc->doc.strFileTitle = title;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
     // Deleted in the frame: handed back by setWidget(), it would leave the main window's
     // focus chain by a walk through every field of every open class window.
@@ -124,18 +143,23 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
                 if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
                     guard->applyActivation();
             });
-    sub->setWindowIcon(doc->testAttribute(Qt::WA_SetWindowIcon) ? doc->windowIcon() : icons::classIcon());
+    sub->setWindowIcon(doc->windowIcon());
     // The class window's client area at its own size, with the frame around it.
     sub->adjustSize();
     sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard focus goes to the new window's first field. While the main window is not
+    // the active one (a file dialog or a message has just closed, or the frame is not shown
+    // yet) this is where the focus goes once it is active again; without it, the field of
+    // the window that had the focus last takes it back, and that window's class with it.
+    if (QWidget *field = firstField(doc))
+        field->setFocus(Qt::OtherFocusReason);
 
     DocState state = newClassState(author(), m_seams.clock->now());
     state.strFile = path;
     state.strFileTitle = title;
-    state.bMod = doc->doc.bMod;
-    doc->doc = state;
-    doc->Tag = QString::number(DocTotal);
+    state.bMod = doc->document()->isModified();
+    doc->document()->setState(state);
     doc->applyActivation();
     return doc;
 }
@@ -192,23 +216,36 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     }
     reportListProblems(opened->listProblems);
     frmDocument *doc = NewDoc(path, title, opened->lists);
-    doc->doc = opened->doc;
-    doc->doc.strFile = path;
-    doc->doc.strFileTitle = title;
-    // Setting the fields raises their change notifications, as reading a file always has.
-    doc->setRecord(opened->rec);
+    ClassDocument *document = doc->document();
+    DocState state = opened->doc;
+    state.strFile = path;
+    state.strFileTitle = title;
+    state.bMod = document->isModified();
+    document->setState(state);
+    // Setting the fields marks the class modified, as reading a file always has.
+    document->setRecord(opened->rec);
     doc->updateFileCaption();
     doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
+    if (!opened->notes.isEmpty()) {
+        QStringList lines;
+        for (const Problem &p : opened->notes)
+            lines << p.lineAndReason();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class file %1 was opened.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
     return true;
 }
 
 bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString &title)
 {
     // The state the file will hold; the window takes it only once the file is written.
-    const DocState next = savedState(doc->doc, path, title, author(), m_seams.clock->now());
-    const Status written = mdlSaveQNF::saveClassFile(path, doc->record(), next);
+    ClassDocument *document = doc->document();
+    DocState next = savedState(document->state(), path, title, author(), m_seams.clock->now());
+    const Status written = mdlSaveQNF::saveClassFile(path, document->record(), next);
     if (!written) {
         const Problem &p = written.problem();
         m_seams.prompts->message(this,
@@ -219,23 +256,24 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString 
                                  QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return false;
     }
-    const bool mod = doc->doc.bMod;
-    doc->doc = next;
-    doc->doc.bMod = mod;
+    // The class is modified until the whole save is done.
+    next.bMod = document->isModified();
+    document->setState(next);
     doc->updateFileCaption();
     if (doc == activeDocument())
         doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file saved"));
     addRecentFile(path, title);
-    doc->doc.bMod = false;
+    document->setModified(false);
     return true;
 }
 
 bool frmMain::askSaveChanges(frmDocument *doc)
 {
-    if (!doc || !doc->doc.bMod)
+    if (!doc || !doc->document()->isModified())
         return true;
-    const QString name = doc->doc.strFileTitle.isEmpty() ? doc->windowTitle() : doc->doc.strFileTitle;
+    const DocState &state = doc->document()->state();
+    const QString name = state.strFileTitle.isEmpty() ? doc->windowTitle() : state.strFileTitle;
     const Prompts::Answer a = m_seams.prompts->message(
         this, QStringLiteral("Save changes to ") + name + QStringLiteral("?"), QString(),
         Prompts::Icon::Exclamation, Prompts::Buttons::YesNoCancel);
@@ -245,24 +283,26 @@ bool frmMain::askSaveChanges(frmDocument *doc)
         return true;
     if (QMdiSubWindow *sub = subWindowOf(doc))
         m_mdi->setActiveSubWindow(sub);
-    if (doc->doc.neverSaved()) {
-        // A never-saved class asks for a name; cancelling that dialog still closes it.
+    if (state.neverSaved()) {
+        // A never-saved class asks for a name. Cancelling that dialog keeps the class open,
+        // as Cancel on the question does: the user asked for it to be saved, and closing it
+        // now would lose it.
         const std::optional<QString> path = askSaveAsPath();
         if (!path)
-            return true;
+            return false;
         return saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
     }
-    return saveDocument(doc, doc->doc.strFile, doc->doc.strFileTitle);
+    const DocState now = state; // the save replaces the state
+    return saveDocument(doc, now.strFile, now.strFileTitle);
 }
 
 std::optional<QString> frmMain::askSaveAsPath()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kClassFilter;
-    request.defaultSuffix = QStringLiteral("qnf");
-    request.initialDir = m_values.DefSaveDir;
-    request.overwritePrompt = true;
+    return askPath(saveRequest(kClassFilter, QStringLiteral("qnf"), m_values.DefSaveDir));
+}
+
+std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
+{
     std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return std::nullopt;
@@ -271,7 +311,7 @@ std::optional<QString> frmMain::askSaveAsPath()
 
 void frmMain::addRecentFile(const QString &path, const QString &title)
 {
-    RecentFiles->AddFile(path, title);
+    m_recentFiles->add(path, title);
 }
 
 // ---- the commands ----
@@ -292,10 +332,8 @@ void frmMain::mnuFileOpen_Click()
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kClassFilter;
     request.initialDir = m_values.DefOpenDir;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    openClassFile(*path, mdlQN::GetFileTitle(*path));
+    if (const std::optional<QString> path = askPath(request))
+        openClassFile(*path, mdlQN::GetFileTitle(*path));
 }
 
 void frmMain::mnuFileClose_Click()
@@ -314,11 +352,12 @@ void frmMain::mnuFileSave_Click()
     frmDocument *doc = activeDocument();
     if (!doc)
         return;
-    if (doc->doc.neverSaved()) {
+    const DocState state = doc->document()->state();
+    if (state.neverSaved()) {
         mnuFileSaveAs_Click();
         return;
     }
-    saveDocument(doc, doc->doc.strFile, doc->doc.strFileTitle);
+    saveDocument(doc, state.strFile, state.strFileTitle);
 }
 
 void frmMain::mnuFileSaveAs_Click()
@@ -338,16 +377,17 @@ void frmMain::mnuFileProperties_Click()
     if (!doc)
         return;
     frmProp dlg(shell(), *m_seams.prompts, this);
-    dlg.SetLbls(doc->record(), doc->doc, doc->weapListName());
+    const ClassDocument *document = doc->document();
+    dlg.SetLbls(document->record(), document->state(), document->weapListName());
     dlg.exec();
 }
 
 void frmMain::mnuFileMRU_Click(int index)
 {
-    if (index < 0 || index >= int(mnuFileMRU.size()))
+    if (index < 0 || index >= recentfiles::kSlots)
         return;
-    const QString path = mnuFileMRU[index]->data().toString();
-    const QString title = mnuFileMRU[index]->text().mid(3);
+    const recentfiles::Slot slot = m_recentFiles->slots()[size_t(index)];
+    const QString &path = slot.path, &title = slot.title;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || file.isHidden()) {
         m_seams.prompts->message(this, QStringLiteral("File does not exist."), QString(),
@@ -364,20 +404,20 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuExportPer_Click()
 {
-    Prompts::FileDialog request;
-    request.mode = Prompts::FileDialog::Mode::Save;
-    request.filter = kPerFilter;
-    request.defaultSuffix = QStringLiteral("per");
-    request.initialDir = m_values.DefExtDir;
-    request.overwritePrompt = true;
-    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
-    if (!path || path->isEmpty())
-        return;
-    frmDocument *doc = activeDocument();
+    Prompts::FileDialog request = saveRequest(kPerFilter, QStringLiteral("per"), m_values.DefExtDir);
+    QPointer<frmDocument> doc = activeDocument();
     if (!doc)
         return;
-    const ClassRecord rec = doc->record();
-    const ExportSource src{rec, doc->doc, doc->lists()};
+    // The class file's title with the personality file's extension: never the class file's
+    // own name, which Enter would then replace.
+    const QString classTitle = doc->document()->state().strFileTitle;
+    if (!classTitle.isEmpty())
+        request.fileName = QFileInfo(classTitle).completeBaseName() + QStringLiteral(".per");
+    const std::optional<QString> path = askPath(request);
+    if (!path || !doc)
+        return;
+    const ClassDocument *document = doc->document();
+    const ExportSource src{document->record(), document->state(), document->lists()};
     const Status done = ExportPer(*path, src, m_seams.clock->now());
     if (!done) {
         m_seams.prompts->message(this,

@@ -9,11 +9,14 @@
 #include "prompts.h"
 #include "shellopen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QWindow>
 #include <QUrl>
 #include <QDir>
 #include <QFileInfo>
@@ -38,10 +41,11 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     createMenus();
     createToolBar();
     createStatusBar();
-    RecentFiles = std::make_unique<MRU>(
-        mnuFileMRU, mnuFileBar6,
-        std::array<QAction *, 4>{toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
-                                 toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))});
+    m_recentFiles = new RecentFiles(this);
+    new RecentFilesView(*m_recentFiles, mnuFileMRU, mnuFileBar6,
+                        {toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
+                         toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))},
+                        this);
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
     setClassCommands(false, false);
@@ -79,19 +83,28 @@ void frmMain::setMainCaption(const QString &caption)
 
 void frmMain::setClassCommands(bool on, bool weap)
 {
-    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer,
-                       toolButton(QStringLiteral("Save")), toolButton(QStringLiteral("Export")),
-                       toolButton(QStringLiteral("Close"))})
+    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer, mnuFileProperties})
         a->setEnabled(on);
-    mnuFileProperties->setEnabled(on);
-    toolButton(QStringLiteral("Properties"))->setEnabled(on);
     mnuEditWeap->setEnabled(on && weap);
-    toolButton(QStringLiteral("Weap"))->setEnabled(on && weap);
 }
+
+namespace {
+
+// A panel's new text, announced to assistive technology, which reads the panel by its text.
+void setPanelText(QLabel *panel, const QString &text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+} // namespace
 
 void frmMain::setStatusText(const QString &text)
 {
-    sbPanels[0]->setText(text);
+    setPanelText(sbPanels[0], text);
 }
 
 QString frmMain::statusText() const
@@ -113,6 +126,7 @@ void frmMain::createStatusBar()
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QString::fromLatin1(names[i]));
+        panel->setTextFormat(Qt::PlainText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -123,9 +137,12 @@ void frmMain::createStatusBar()
         sbPanels[i] = panel;
     }
     sbPanels[0]->setText(QStringLiteral("Status"));
-    sbPanels[1]->setAccessibleName(QStringLiteral("Date"));
-    sbPanels[2]->setAccessibleName(QStringLiteral("Time"));
-    sbPanels[0]->setAccessibleName(QStringLiteral("Status"));
+    // No fixed accessible names: a label without one is read by its text, and each new text
+    // is announced, so the status reports reach screen readers. What each panel is goes in
+    // its description.
+    sbPanels[0]->setAccessibleDescription(QStringLiteral("Status"));
+    sbPanels[1]->setAccessibleDescription(QStringLiteral("Date"));
+    sbPanels[2]->setAccessibleDescription(QStringLiteral("Time"));
     updateClock();
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
@@ -139,23 +156,66 @@ void frmMain::updateClock()
         return;
     const QDateTime now = m_seams.clock->now();
     const QLocale locale;
-    sbPanels[1]->setText(locale.toString(now.date(), datetext::dateFormat(locale)));
-    sbPanels[2]->setText(locale.toString(now.time(), datetext::timeFormat(locale)));
+    setPanelText(sbPanels[1], locale.toString(now.date(), datetext::dateFormat(locale)));
+    setPanelText(sbPanels[2], locale.toString(now.time(), datetext::timeFormat(locale)));
 }
 
 // ---- load and unload ----
 
+namespace {
+
+// The screens' available areas, the primary screen's first.
+QList<QRect> availableScreens()
+{
+    QList<QRect> out;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        out << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            out << screen->availableGeometry();
+    return out;
+}
+
+QRect toRect(const PixelRect &r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
 void frmMain::placeFromSettings()
 {
+    // The stored values are the outer rectangle, frame and title bar included; one that no
+    // screen could show is brought onto a screen first.
     m_loadedPlacement = appsettings::readPlacement(*m_seams.settings);
-    const PixelRect r = appsettings::toPixels(m_loadedPlacement);
+    m_placedOuter = appsettings::clampToScreens(appsettings::toPixels(m_loadedPlacement), availableScreens());
+    m_placing = true;
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    move(r.left, r.top);
-    resize(std::max(r.width, 1), std::max(r.height, 1));
+    // The frame is not known before the window appears: the client area gets the whole
+    // rectangle for now, and settlePlacement() fits it inside the frame once that is known.
+    move(m_placedOuter.left, m_placedOuter.top);
+    resize(std::max(m_placedOuter.width, 1), std::max(m_placedOuter.height, 1));
     // Lay the frame out at that size now, so the first class window is placed in the area
     // it will really have, not in the size of a window not yet shown (which makes the area
     // push it off to the left once the window appears).
     ensurePolished();
+}
+
+void frmMain::settlePlacement()
+{
+    // The window manager frames a window shortly after it appears; without one there is no
+    // frame at all. Asked again for up to half a second.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && ++m_placingTries < 25) {
+        QTimer::singleShot(20, this, &frmMain::settlePlacement);
+        return;
+    }
+    m_placing = false;
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QRect outer = toRect(m_placedOuter);
+    if (frameGeometry() != outer)
+        setGeometry(outer.marginsRemoved(frame));
 }
 
 void frmMain::load()
@@ -165,7 +225,7 @@ void frmMain::load()
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
     placeFromSettings();
-    RecentFiles->LoadMRU(*m_seams.settings);
+    m_recentFiles->load(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one is taken from the working folder.
@@ -197,12 +257,13 @@ void frmMain::unload()
     m_unloaded = true;
     SettingsStore &store = *m_seams.settings;
     if (!isMinimized()) {
-        const QRect g = geometry();
-        const QPoint at = pos();
-        const PixelRect now{at.x(), at.y(), g.width(), g.height()};
+        // The outer rectangle, as it is read. A window closed before it was framed is
+        // where it was placed.
+        const QRect outer = frameGeometry();
+        const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
-    RecentFiles->SaveMRU(store);
+    m_recentFiles->save(store);
     appsettings::writeModuleValues(store, m_values);
 }
 
@@ -261,6 +322,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
 void frmMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+    if (m_placing && m_placingTries == 0 && !e->spontaneous())
+        QTimer::singleShot(0, this, &frmMain::settlePlacement);
     // Class windows made before the frame first appeared were placed in an area of no size;
     // once it has its real size, bring any that ended up off its left or top edge back in.
     QTimer::singleShot(0, this, [this] {

@@ -4,6 +4,8 @@
 #include "appsettings.h"
 #include "frmdocument.h"
 #include "gamelists.h"
+#include "prompts.h"
+#include "recentfiles.h"
 
 #include <QHash>
 #include <QList>
@@ -15,10 +17,9 @@
 #include <optional>
 
 class Clock;
-class MRU;
+class RecentFiles;
 class Shell;
 class HelpLayer;
-class Prompts;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -31,8 +32,8 @@ class QTimer;
 class QToolBar;
 
 // The main window: a frame of class windows with the file commands, menus, toolbar and
-// status bar. Everything a test cannot click (message boxes, file dialogs, settings, the
-// clock, the help viewer) comes in through the seams.
+// status bar. What lies outside the window (message boxes, file dialogs, settings, the
+// clock, the help viewer, the desktop's "open") comes in through the seams.
 class frmMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
@@ -86,6 +87,8 @@ public:
     bool askSaveChanges(frmDocument *doc);
     // The Save As dialog; nothing when it was cancelled.
     std::optional<QString> askSaveAsPath();
+    // A file dialog; nothing when it was cancelled or gave no name.
+    std::optional<QString> askPath(const Prompts::FileDialog &request);
 
     // The menu entries and toolbar buttons, named as their controls.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuWindow = nullptr,
@@ -95,7 +98,7 @@ public:
             *mnuFileSaveAll = nullptr, *mnuExportPer = nullptr, *mnuFileBar2 = nullptr,
             *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
             *mnuFileExit = nullptr;
-    std::array<QAction *, 4> mnuFileMRU{};
+    std::array<QAction *, recentfiles::kSlots> mnuFileMRU{};
     QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
             *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
             *mnuEditWeap = nullptr;
@@ -119,8 +122,8 @@ public:
     void setStatusText(const QString &text) override;
     bool mayClose(frmDocument *doc) override;
 
-    // The recent-files list of the File menu and the toolbar.
-    std::unique_ptr<MRU> RecentFiles;
+    // The recent-files list, shown in the File menu and on the toolbar.
+    RecentFiles *recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString &path, const QString &title);
 
 public Q_SLOTS:
@@ -166,6 +169,7 @@ private:
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
     void placeFromSettings();
+    void settlePlacement();
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);
@@ -181,10 +185,14 @@ private:
     Seams m_seams;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QAction *> m_buttons;
+    RecentFiles *m_recentFiles = nullptr;
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
     QString m_caption;
     Placement m_loadedPlacement;
+    PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    bool m_placing = false;  // until the window has been fitted into its frame
+    int m_placingTries = 0;
     bool m_unloaded = false;
 };

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 
 #include "icons.h"
+#include "recentfiles.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,29 +13,92 @@
 
 namespace {
 
-QAction *entry(QMenu *menu, const char *name, const QString &caption,
-               const QKeySequence &key = QKeySequence())
-{
-    auto *a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty())
-        a->setShortcut(key);
-    return a;
-}
+// One command: its action (made once, placed in its menu and, with a key, on the toolbar),
+// the menu caption, the shortcut, the toolbar key and tooltip, and the handler.
+struct Command {
+    QAction *frmMain::*action;
+    const char *name;    // the action's object name
+    const char *caption; // the menu caption; nullptr: a separator
+    QKeyCombination shortcut = {};
+    void (frmMain::*slot)() = nullptr;
+    const char *button = nullptr; // the toolbar key; nullptr: not on the toolbar
+    const char *tip = nullptr;    // the toolbar tooltip and the button's accessible name
+};
 
-QAction *bar(QMenu *menu, const char *name)
-{
-    QAction *a = menu->addSeparator();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
+// A top-level menu and the number of its rows in the table, which follow the menu before.
+struct MenuRows {
+    QMenu *frmMain::*menu;
+    const char *name, *caption;
+    int count;
+};
 
-QMenu *topMenu(QMenuBar *mb, const char *name, const QString &caption)
+// Every command, menu by menu, in menu order.
+const Command kCommands[] = {
+    // File
+    {&frmMain::mnuFileNew, "mnuFileNew", "&New", Qt::CTRL | Qt::Key_N, &frmMain::mnuFileNew_Click, "New", "New Class"},
+    {&frmMain::mnuFileOpen, "mnuFileOpen", "&Open", Qt::CTRL | Qt::Key_O, &frmMain::mnuFileOpen_Click, "Open", "Open Class"},
+    {&frmMain::mnuFileClose, "mnuFileClose", "&Close", {}, &frmMain::mnuFileClose_Click, "Close", "Close Class"},
+    {&frmMain::mnuFileBar1, "mnuFileBar1", nullptr},
+    {&frmMain::mnuFileSave, "mnuFileSave", "&Save", Qt::CTRL | Qt::Key_S, &frmMain::mnuFileSave_Click, "Save", "Save Class"},
+    {&frmMain::mnuFileSaveAs, "mnuFileSaveAs", "Save &As...", {}, &frmMain::mnuFileSaveAs_Click},
+    {&frmMain::mnuFileSaveAll, "mnuFileSaveAll", "Save A&ll"},
+    {&frmMain::mnuExportPer, "mnuExportPer", "&Export to .per", Qt::CTRL | Qt::Key_E, &frmMain::mnuExportPer_Click, "Export", "Export to .per"},
+    {&frmMain::mnuFileBar2, "mnuFileBar2", nullptr},
+    {&frmMain::mnuFileProperties, "mnuFileProperties", "Propert&ies", {}, &frmMain::mnuFileProperties_Click, "Properties", "Class Properties"},
+    {&frmMain::mnuFileBar3, "mnuFileBar3", nullptr},
+    // (the recent files come here)
+    {&frmMain::mnuFileBar6, "mnuFileBar6", nullptr},
+    {&frmMain::mnuFileExit, "mnuFileExit", "E&xit", {}, &frmMain::mnuFileExit_Click},
+    // Edit
+    {&frmMain::mnuEditUndo, "mnuEditUndo", "&Undo", Qt::CTRL | Qt::Key_Z, &frmMain::mnuEditUndo_Click},
+    {&frmMain::mnuEditBar1, "mnuEditBar1", nullptr},
+    {&frmMain::mnuEditCut, "mnuEditCut", "Cu&t", Qt::CTRL | Qt::Key_X, &frmMain::mnuEditCut_Click, "Cut", "Cut"},
+    {&frmMain::mnuEditCopy, "mnuEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, &frmMain::mnuEditCopy_Click, "Copy", "Copy"},
+    {&frmMain::mnuEditPaste, "mnuEditPaste", "&Paste", Qt::CTRL | Qt::Key_V, &frmMain::mnuEditPaste_Click, "Paste", "Paste"},
+    {&frmMain::mnuEditBar2, "mnuEditBar2", nullptr},
+    {&frmMain::mnuEditWeap, "mnuEditWeap", "Weap.dat", {}, &frmMain::mnuEditWeap_Click, "Weap", "Edit Weap.dat"},
+    // View
+    {&frmMain::mnuViewToolbar, "mnuViewToolbar", "&Toolbar", {}, &frmMain::mnuViewToolbar_Click},
+    {&frmMain::mnuViewStatusBar, "mnuViewStatusBar", "Status &Bar", {}, &frmMain::mnuViewStatusBar_Click},
+    {&frmMain::mnuViewBar2, "mnuViewBar2", nullptr},
+    {&frmMain::mnuViewRefresh, "mnuViewRefresh", "&Refresh"},
+    {&frmMain::mnuViewOptions, "mnuViewOptions", "&Options...", {}, &frmMain::mnuViewOptions_Click, "Options", "Quorlan Options"},
+    // Window
+    {&frmMain::mnuWindowNewWindow, "mnuWindowNewWindow", "&New Window", {}, &frmMain::mnuWindowNewWindow_Click},
+    {&frmMain::mnuWindowBar1, "mnuWindowBar1", nullptr},
+    {&frmMain::mnuWindowCascade, "mnuWindowCascade", "&Cascade", {}, &frmMain::mnuWindowCascade_Click},
+    {&frmMain::mnuWindowTileHorizontal, "mnuWindowTileHorizontal", "Tile &Horizontal", {}, &frmMain::mnuWindowTileHorizontal_Click},
+    {&frmMain::mnuWindowTileVertical, "mnuWindowTileVertical", "Tile &Vertical", {}, &frmMain::mnuWindowTileVertical_Click},
+    {&frmMain::mnuWindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons", {}, &frmMain::mnuWindowArrangeIcons_Click},
+    // Help
+    {&frmMain::mnuHelpContents, "mnuHelpContents", "&Contents", {}, &frmMain::mnuHelpContents_Click},
+    {&frmMain::mnuHelpSearch, "mnuHelpSearch", "&Search For Help On...", {}, &frmMain::mnuHelpSearch_Click},
+    {&frmMain::mnuHelpBar1, "mnuHelpBar1", nullptr},
+    {&frmMain::mnuHelpAbout, "mnuHelpAbout", "&About Quorlan...", {}, &frmMain::mnuHelpAbout_Click},
+};
+
+const MenuRows kMenus[] = {
+    {&frmMain::mnuFile, "mnuFile", "&File", 13},
+    {&frmMain::mnuEdit, "mnuEdit", "&Edit", 7},
+    {&frmMain::mnuView, "mnuView", "&View", 5},
+    {&frmMain::mnuWindow, "mnuWindow", "&Window", 6},
+    {&frmMain::mnuHelp, "mnuHelp", "&Help", 4},
+};
+static_assert(std::size(kCommands) == 13 + 7 + 5 + 6 + 4);
+
+// The toolbar, left to right: command keys, "|" for a separator, "MRU1" to "MRU4" for the
+// recent files.
+const char *const kToolbar[] = {
+    "New", "Open", "Save", "Export", "Close", "|", "Cut", "Copy", "Paste", "|",
+    "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options",
+};
+
+const Command *commandForButton(const QString &key)
 {
-    QMenu *m = mb->addMenu(caption);
-    m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name));
-    return m;
+    for (const Command &c : kCommands)
+        if (c.button && key == QLatin1String(c.button))
+            return &c;
+    return nullptr;
 }
 
 } // namespace
@@ -42,96 +106,45 @@ QMenu *topMenu(QMenuBar *mb, const char *name, const QString &caption)
 void frmMain::createMenus()
 {
     QMenuBar *mb = menuBar();
-
-    mnuFile = topMenu(mb, "mnuFile", QStringLiteral("&File"));
-    mnuFileNew = entry(mnuFile, "mnuFileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = entry(mnuFile, "mnuFileOpen", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileClose = entry(mnuFile, "mnuFileClose", QStringLiteral("&Close"));
-    mnuFileBar1 = bar(mnuFile, "mnuFileBar1");
-    mnuFileSave = entry(mnuFile, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSaveAs = entry(mnuFile, "mnuFileSaveAs", QStringLiteral("Save &As..."));
-    mnuFileSaveAll = entry(mnuFile, "mnuFileSaveAll", QStringLiteral("Save A&ll"));
-    mnuFileSaveAll->setEnabled(false); // shown, never enabled
-    mnuExportPer = entry(mnuFile, "mnuExportPer", QStringLiteral("&Export to .per"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuFileBar2 = bar(mnuFile, "mnuFileBar2");
-    mnuFileProperties = entry(mnuFile, "mnuFileProperties", QStringLiteral("Propert&ies"));
-    mnuFileBar3 = bar(mnuFile, "mnuFileBar3");
-    for (int i = 0; i < 4; ++i) {
-        QAction *a = mnuFile->addAction(QString());
-        a->setObjectName(QStringLiteral("mnuFileMRU_%1").arg(i));
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] { mnuFileMRU_Click(i); });
-        mnuFileMRU[i] = a;
+    int first = 0;
+    for (const MenuRows &m : kMenus) {
+        QMenu *menu = mb->addMenu(QString::fromLatin1(m.caption));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
+        this->*m.menu = menu;
+        for (int i = first; i < first + m.count; ++i) {
+            const Command &c = kCommands[i];
+            if (c.action == &frmMain::mnuFileBar6) {
+                // The recent files, between the properties and Exit.
+                for (int k = 0; k < recentfiles::kSlots; ++k) {
+                    QAction *a = menu->addAction(QString());
+                    a->setObjectName(QStringLiteral("mnuFileMRU_%1").arg(k));
+                    a->setVisible(false);
+                    connect(a, &QAction::triggered, this, [this, k] { mnuFileMRU_Click(k); });
+                    mnuFileMRU[size_t(k)] = a;
+                }
+            }
+            QAction *a = c.caption ? menu->addAction(QString::fromLatin1(c.caption)) : menu->addSeparator();
+            a->setObjectName(QString::fromLatin1(c.name));
+            if (c.shortcut != QKeyCombination())
+                a->setShortcut(QKeySequence(c.shortcut));
+            if (c.slot)
+                connect(a, &QAction::triggered, this, c.slot);
+            if (c.tip)
+                a->setToolTip(QString::fromLatin1(c.tip));
+            this->*c.action = a;
+        }
+        first += m.count;
     }
-    mnuFileBar6 = bar(mnuFile, "mnuFileBar6");
+    mnuFileSaveAll->setEnabled(false); // shown, never enabled
     mnuFileBar6->setVisible(false);
-    mnuFileExit = entry(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
-
-    mnuEdit = topMenu(mb, "mnuEdit", QStringLiteral("&Edit"));
-    mnuEditUndo = entry(mnuEdit, "mnuEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuEditBar1 = bar(mnuEdit, "mnuEditBar1");
-    mnuEditCut = entry(mnuEdit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    mnuEditCopy = entry(mnuEdit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEditPaste = entry(mnuEdit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    mnuEditBar2 = bar(mnuEdit, "mnuEditBar2");
-    mnuEditWeap = entry(mnuEdit, "mnuEditWeap", QStringLiteral("Weap.dat"));
-
-    mnuView = topMenu(mb, "mnuView", QStringLiteral("&View"));
-    mnuViewToolbar = entry(mnuView, "mnuViewToolbar", QStringLiteral("&Toolbar"));
     mnuViewToolbar->setCheckable(true);
     mnuViewToolbar->setChecked(true);
-    mnuViewStatusBar = entry(mnuView, "mnuViewStatusBar", QStringLiteral("Status &Bar"));
     mnuViewStatusBar->setCheckable(true);
     mnuViewStatusBar->setChecked(true);
-    mnuViewBar2 = bar(mnuView, "mnuViewBar2");
-    mnuViewRefresh = entry(mnuView, "mnuViewRefresh", QStringLiteral("&Refresh"));
     mnuViewRefresh->setVisible(false); // never shown, never enabled
     mnuViewRefresh->setEnabled(false);
-    mnuViewOptions = entry(mnuView, "mnuViewOptions", QStringLiteral("&Options..."));
-
-    mnuWindow = topMenu(mb, "mnuWindow", QStringLiteral("&Window"));
-    mnuWindowNewWindow = entry(mnuWindow, "mnuWindowNewWindow", QStringLiteral("&New Window"));
-    mnuWindowBar1 = bar(mnuWindow, "mnuWindowBar1");
-    mnuWindowCascade = entry(mnuWindow, "mnuWindowCascade", QStringLiteral("&Cascade"));
-    mnuWindowTileHorizontal = entry(mnuWindow, "mnuWindowTileHorizontal", QStringLiteral("Tile &Horizontal"));
-    mnuWindowTileVertical = entry(mnuWindow, "mnuWindowTileVertical", QStringLiteral("Tile &Vertical"));
-    mnuWindowArrangeIcons = entry(mnuWindow, "mnuWindowArrangeIcons", QStringLiteral("&Arrange Icons"));
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);
-
-    mnuHelp = topMenu(mb, "mnuHelp", QStringLiteral("&Help"));
-    mnuHelpContents = entry(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"));
-    mnuHelpSearch = entry(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."));
-    mnuHelpBar1 = bar(mnuHelp, "mnuHelpBar1");
-    mnuHelpAbout = entry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Quorlan..."));
-
-    const std::pair<QAction *, void (frmMain::*)()> handlers[] = {
-        {mnuFileNew, &frmMain::mnuFileNew_Click},
-        {mnuFileOpen, &frmMain::mnuFileOpen_Click},
-        {mnuFileClose, &frmMain::mnuFileClose_Click},
-        {mnuFileSave, &frmMain::mnuFileSave_Click},
-        {mnuFileSaveAs, &frmMain::mnuFileSaveAs_Click},
-        {mnuExportPer, &frmMain::mnuExportPer_Click},
-        {mnuFileProperties, &frmMain::mnuFileProperties_Click},
-        {mnuFileExit, &frmMain::mnuFileExit_Click},
-        {mnuEditUndo, &frmMain::mnuEditUndo_Click},
-        {mnuEditCut, &frmMain::mnuEditCut_Click},
-        {mnuEditCopy, &frmMain::mnuEditCopy_Click},
-        {mnuEditPaste, &frmMain::mnuEditPaste_Click},
-        {mnuEditWeap, &frmMain::mnuEditWeap_Click},
-        {mnuViewToolbar, &frmMain::mnuViewToolbar_Click},
-        {mnuViewStatusBar, &frmMain::mnuViewStatusBar_Click},
-        {mnuViewOptions, &frmMain::mnuViewOptions_Click},
-        {mnuWindowNewWindow, &frmMain::mnuWindowNewWindow_Click},
-        {mnuWindowCascade, &frmMain::mnuWindowCascade_Click},
-        {mnuWindowTileHorizontal, &frmMain::mnuWindowTileHorizontal_Click},
-        {mnuWindowTileVertical, &frmMain::mnuWindowTileVertical_Click},
-        {mnuWindowArrangeIcons, &frmMain::mnuWindowArrangeIcons_Click},
-        {mnuHelpContents, &frmMain::mnuHelpContents_Click},
-        {mnuHelpSearch, &frmMain::mnuHelpSearch_Click},
-        {mnuHelpAbout, &frmMain::mnuHelpAbout_Click},
-    };
-    for (const auto &[action, slot] : handlers)
-        connect(action, &QAction::triggered, this, slot);
 }
 
 void frmMain::createToolBar()
@@ -144,58 +157,53 @@ void frmMain::createToolBar()
     tbToolBar->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, tbToolBar);
 
-    struct Button {
-        const char *key;
-        const char *tip; // nullptr: the recent-file buttons, whose text is their title
-        bool enabled;
-    };
-    // nullptr key: a separator.
-    const Button buttons[] = {
-        {"New", "New Class", true},         {"Open", "Open Class", true},
-        {"Save", "Save Class", true},       {"Export", "Export to .per", true},
-        {"Close", "Close Class", true},     {nullptr, nullptr, false},
-        {"Cut", "Cut", true},               {"Copy", "Copy", true},
-        {"Paste", "Paste", true},           {nullptr, nullptr, false},
-        {"MRU1", nullptr, false},           {"MRU2", nullptr, false},
-        {"MRU3", nullptr, false},           {"MRU4", nullptr, false},
-        {nullptr, nullptr, false},          {"Properties", "Class Properties", true},
-        {"Weap", "Edit Weap.dat", false},   {nullptr, nullptr, false},
-        {"Options", "Quorlan Options", true},
-    };
     int image = 0;
     int position = 0;
-    for (const Button &b : buttons) {
+    for (const char *name : kToolbar) {
         ++position;
-        if (!b.key) {
+        const QString key = QString::fromLatin1(name);
+        if (key == QLatin1String("|")) {
             tbToolBar->addSeparator()->setObjectName(QStringLiteral("tbToolBar_%1").arg(position));
             continue;
         }
-        const QString key = QString::fromLatin1(b.key);
-        QAction *a = tbToolBar->addAction(icons::toolbarIcon(++image), QString());
-        a->setObjectName(QStringLiteral("tbToolBar_") + key);
+        QAction *a = nullptr;
+        if (const Command *c = commandForButton(key)) {
+            // The menu's own action, with its picture on the toolbar only.
+            a = this->*c->action;
+            a->setIcon(icons::toolbarIcon(++image));
+            a->setIconVisibleInMenu(false);
+            tbToolBar->addAction(a);
+        } else {
+            // A recent-file button: its text is the file's title, empty until a slot holds one.
+            a = tbToolBar->addAction(icons::toolbarIcon(++image), QString());
+            a->setObjectName(QStringLiteral("tbToolBar_") + key);
+            a->setEnabled(false);
+            const int slot = key.mid(3).toInt() - 1;
+            connect(a, &QAction::triggered, this, [this, slot] { mnuFileMRU_Click(slot); });
+        }
         a->setData(key);
-        const QString tip = b.tip ? QString::fromLatin1(b.tip) : QString();
-        a->setText(tip.isEmpty() ? key : tip);
-        a->setToolTip(tip);
-        a->setEnabled(b.enabled);
-        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
         m_buttons.insert(key, a);
+        // Screen readers name every button, the recent-file ones by their place.
+        if (QWidget *button = tbToolBar->widgetForAction(a)) {
+            button->setObjectName(QStringLiteral("tbToolBar_") + key);
+            button->setAccessibleName(key.startsWith(QLatin1String("MRU"))
+                                          ? QStringLiteral("Recent file %1").arg(key.mid(3))
+                                          : a->toolTip());
+        }
     }
-    // The recent-file buttons carry their title as text; empty until a slot holds a file.
-    for (int i = 1; i <= 4; ++i) {
-        QAction *a = toolButton(QStringLiteral("MRU%1").arg(i));
-        a->setText(QString());
-        a->setToolTip(QString());
+}
+
+void frmMain::tbToolBar_ButtonClick(const QString &key)
+{
+    if (const Command *c = commandForButton(key)) {
+        (this->*c->slot)();
+        return;
     }
-    // Screen readers name every button, the recent-file ones by their place.
-    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        QWidget *button = tbToolBar->widgetForAction(it.value());
-        const QString tip = it.value()->toolTip();
-        if (!button)
-            continue;
-        button->setObjectName(it.value()->objectName());
-        button->setAccessibleName(tip.isEmpty() ? QStringLiteral("Recent file %1").arg(it.key().mid(3)) : tip);
-    }
+    for (int i = 0; i < recentfiles::kSlots; ++i)
+        if (key == QStringLiteral("MRU%1").arg(i + 1)) {
+            mnuFileMRU_Click(i);
+            return;
+        }
 }
 
 void frmMain::rebuildWindowMenu()

@@ -295,16 +295,6 @@ void drawApp(QPainter &p)
     p.drawLine(QPointF(9.6, 9.2), QPointF(11.6, 11.6));
 }
 
-void drawClass(QPainter &p)
-{
-    sheet(p);
-    textLines(p, 4.5, 6.5, 1, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    p.drawEllipse(QPointF(7.5, 9.2), 1.5, 1.5);
-    p.drawRoundedRect(QRectF(4.8, 11, 5.4, 2.6), 1.2, 1.2);
-}
-
 // The sizes each picture comes in, as a set of pixmaps would hold them.
 constexpr int kSizes[] = {16, 20, 24, 32, 48, 64};
 
@@ -419,11 +409,6 @@ QIcon toolbarIcon(int image)
 QIcon appIcon()
 {
     return render(drawApp);
-}
-
-QIcon classIcon()
-{
-    return render(drawClass);
 }
 
 } // namespace icons

@@ -12,8 +12,7 @@ namespace icons {
 QIcon toolbarIcon(int image);
 inline constexpr int kToolbarImages = 15;
 
-// The program's icon and the class window's icon.
+// The program's icon. (The class window draws its own.)
 QIcon appIcon();
-QIcon classIcon();
 
 } // namespace icons

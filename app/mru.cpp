@@ -2,73 +2,66 @@
 #include "mru.h"
 
 #include "appsettings.h"
+#include "plaintext.h"
+
+#include <QAction>
 
 using recentfiles::kSlots;
 
-MRU::MRU(const std::array<QAction *, kSlots> &mnuFileMRU, QAction *mnuFileBar6,
-         const std::array<QAction *, kSlots> &buttons)
-    : m_entries(mnuFileMRU), m_bar(mnuFileBar6), m_buttons(buttons)
+void RecentFiles::load(const SettingsStore &store)
 {
-    // Hidden and empty until LoadMRU fills them.
-    for (int i = 0; i < kSlots; ++i) {
-        m_entries[i]->setVisible(false);
-        setButton(i, QString());
-    }
-    m_bar->setVisible(false);
-}
-
-recentfiles::Slots MRU::slots() const
-{
-    recentfiles::Slots s;
+    recentfiles::Slots read;
     for (int i = 0; i < kSlots; ++i)
-        s[i] = {recentfiles::titleOf(m_entries[i]->text()), m_entries[i]->data().toString()};
-    return s;
-}
-
-void MRU::setEntry(int i, const recentfiles::Slot &slot)
-{
-    m_entries[i]->setText(recentfiles::caption(i, slot.title));
-    m_entries[i]->setData(slot.path);
-    // Entries are shown once they hold a file and stay shown for the rest of the run.
-    if (!slot.isEmpty()) {
-        m_entries[i]->setVisible(true);
-        m_bar->setVisible(true);
-    }
-}
-
-void MRU::setButton(int i, const QString &title)
-{
-    // The button's own text is the file title; it shows as the tooltip.
-    m_buttons[i]->setText(title);
-    m_buttons[i]->setToolTip(title);
-    m_buttons[i]->setEnabled(!title.isEmpty());
-}
-
-void MRU::LoadMRU(const SettingsStore &store)
-{
-    for (int i = 0; i < kSlots; ++i) {
-        const auto slot = recentfiles::fromStored(
+        read[size_t(i)] = recentfiles::fromStored(
             store.read(recentfiles::kSection, recentfiles::key(i), QStringLiteral(":")));
-        setEntry(i, slot);
-        if (!slot.isEmpty())
-            setButton(i, slot.title);
-    }
-}
-
-void MRU::SaveMRU(SettingsStore &store) const
-{
-    const recentfiles::Slots s = slots();
-    for (int i = 0; i < kSlots; ++i)
-        store.write(recentfiles::kSection, recentfiles::key(i), recentfiles::toStored(s[i]));
-}
-
-void MRU::AddFile(const QString &strFile, const QString &strFileTitle)
-{
-    recentfiles::Slots s = slots();
-    if (!recentfiles::addFile(s, strFile, strFileTitle))
+    if (read == m_slots)
         return;
+    m_slots = read;
+    Q_EMIT changed();
+}
+
+void RecentFiles::save(SettingsStore &store) const
+{
     for (int i = 0; i < kSlots; ++i)
-        setEntry(i, s[i]);
-    for (int i = 0; i < kSlots; ++i)
-        setButton(i, s[i].title);
+        store.write(recentfiles::kSection, recentfiles::key(i), recentfiles::toStored(m_slots[size_t(i)]));
+}
+
+void RecentFiles::add(const QString &path, const QString &title)
+{
+    if (recentfiles::addFile(m_slots, path, title))
+        Q_EMIT changed();
+}
+
+RecentFilesView::RecentFilesView(const RecentFiles &model,
+                                 const std::array<QAction *, kSlots> &entries, QAction *bar,
+                                 const std::array<QAction *, kSlots> &buttons, QObject *parent)
+    : QObject(parent), m_model(model), m_entries(entries), m_bar(bar), m_buttons(buttons)
+{
+    // Hidden until a slot holds a file.
+    for (QAction *a : m_entries)
+        a->setVisible(false);
+    m_bar->setVisible(false);
+    update();
+    connect(&model, &RecentFiles::changed, this, &RecentFilesView::update);
+}
+
+void RecentFilesView::update()
+{
+    for (int i = 0; i < kSlots; ++i) {
+        const recentfiles::Slot &slot = m_model.slots()[size_t(i)];
+        m_entries[size_t(i)]->setText(recentfiles::caption(i, slot.title));
+        // A menu entry's tooltip is its text unless set; a menu that shows tooltips must
+        // not take a file name for markup.
+        m_entries[size_t(i)]->setToolTip(plaintext::toolTip(slot.title));
+        // Entries are shown once they hold a file and stay shown for the rest of the run.
+        if (!slot.isEmpty()) {
+            m_entries[size_t(i)]->setVisible(true);
+            m_bar->setVisible(true);
+        }
+        // The button's own text is the file title; it shows as the tooltip.
+        QAction *button = m_buttons[size_t(i)];
+        button->setText(slot.title);
+        button->setToolTip(plaintext::toolTip(slot.title));
+        button->setEnabled(!slot.isEmpty());
+    }
 }

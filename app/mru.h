@@ -3,34 +3,49 @@
 
 #include "recentfiles.h"
 
-#include <QAction>
+#include <QObject>
 
 #include <array>
 
+class QAction;
 class SettingsStore;
 
-// The recent-files list of the File menu. The four menu entries are the list: an entry's
-// caption is "&1 " + a file title and its data is the file's path. The toolbar buttons MRU1
-// to MRU4 mirror the titles and are enabled while they hold one.
-class MRU {
+// The recent-files list: four slots, the most recent first, each a file title and its path.
+// The File menu's entries and the toolbar's buttons are views of it (RecentFilesView).
+class RecentFiles : public QObject {
+    Q_OBJECT
 public:
-    MRU(const std::array<QAction *, recentfiles::kSlots> &mnuFileMRU, QAction *mnuFileBar6,
-        const std::array<QAction *, recentfiles::kSlots> &buttons);
+    using QObject::QObject;
+
+    const recentfiles::Slots &slots() const { return m_slots; }
 
     // Reads the four slots from the store (section "MRU", keys "1" to "4", "title:path").
-    void LoadMRU(const SettingsStore &store);
+    void load(const SettingsStore &store);
     // Writes all four slots, an empty one as ":".
-    void SaveMRU(SettingsStore &store) const;
-    // Puts a file opened or saved on top.
-    void AddFile(const QString &strFile, const QString &strFileTitle);
+    void save(SettingsStore &store) const;
+    // Puts a file opened or saved on top (recentfiles::addFile).
+    void add(const QString &path, const QString &title);
 
-    // The slots as the menu entries hold them.
-    recentfiles::Slots slots() const;
+Q_SIGNALS:
+    void changed();
 
 private:
-    void setEntry(int i, const recentfiles::Slot &slot);
-    void setButton(int i, const QString &title);
+    recentfiles::Slots m_slots;
+};
 
+// The File menu's four entries ("&1 " + title, shown once they hold a file and for the rest
+// of the run, the separator below them too) and the toolbar's buttons MRU1 to MRU4 (the
+// title as text and tooltip, enabled while they hold one), following a RecentFiles.
+class RecentFilesView : public QObject {
+public:
+    RecentFilesView(const RecentFiles &model,
+                    const std::array<QAction *, recentfiles::kSlots> &entries, QAction *bar,
+                    const std::array<QAction *, recentfiles::kSlots> &buttons, QObject *parent);
+
+private:
+    void update();
+
+    const RecentFiles &m_model;
     std::array<QAction *, recentfiles::kSlots> m_entries;
     QAction *m_bar;
     std::array<QAction *, recentfiles::kSlots> m_buttons;

@@ -42,6 +42,8 @@ Prompts::Answer QtPrompts::message(QWidget *parent, const QString &text, const Q
     QMessageBox box(boxIcon(icon),
                     title.isEmpty() ? QString::fromLatin1(appinfo::kAppName) : title, text,
                     boxButtons(buttons), parent);
+    // Messages carry paths, list entries and texts of class files: never markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -75,6 +77,25 @@ QString QtPrompts::startFolder(const QString &lastFile, const QString &initialDi
     return QFileInfo(lastFile).absolutePath();
 }
 
+QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
+                               const QString &lastFile, const FileDialog &request)
+{
+    const auto inFolder = [&folder](const QString &path) {
+        return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(folder);
+    };
+    QString name;
+    if (inFolder(lastOfKind))
+        name = QFileInfo(lastOfKind).fileName();
+    else if (!request.fileName.isEmpty())
+        name = request.fileName;
+    else if (!lastFile.isEmpty())
+        name = QFileInfo(lastFile).fileName();
+    if (!request.defaultSuffix.isEmpty()
+        && QFileInfo(name).suffix().compare(request.defaultSuffix, Qt::CaseInsensitive) != 0)
+        return QString();
+    return name;
+}
+
 std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
 {
     QFileDialog dlg(parent);
@@ -95,13 +116,15 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const QString folder = startFolder(m_lastFile, request.initialDir, previous);
     if (!folder.isEmpty())
         dlg.setDirectory(folder);
-    if (!m_lastFile.isEmpty())
-        dlg.selectFile(QFileInfo(m_lastFile).fileName());
+    const QString offered = offeredName(folder, m_lastOfKind.value(kind), m_lastFile, request);
+    if (!offered.isEmpty())
+        dlg.selectFile(offered);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
     if (chosen.isEmpty())
         return std::nullopt;
     m_lastFile = chosen;
+    m_lastOfKind.insert(kind, chosen);
     return chosen;
 }

@@ -24,7 +24,15 @@ public:
     static QString startFolder(const QString &lastFile, const QString &initialDir,
                                const std::optional<QString> &previousInitialDir);
 
+    // The name a dialog opening in `folder` offers: the last name a dialog of its kind
+    // returned in that folder; else the request's own name; else the last name any dialog
+    // returned. A dialog with a default suffix never offers a name with another suffix
+    // (export would otherwise offer the class file, and Save As the personality file).
+    static QString offeredName(const QString &folder, const QString &lastOfKind,
+                               const QString &lastFile, const FileDialog &request);
+
 private:
     QString m_lastFile;
+    QHash<QString, QString> m_lastOfKind; // the name last returned, by kind of dialog
     QHash<QString, QString> m_initialDirs; // the initial folder last asked for, by kind of dialog
 };

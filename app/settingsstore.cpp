@@ -15,6 +15,26 @@ QString keyOf(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
+// Whether the bytes are an INI file: no NUL, and every line a section, a comment, a
+// "key=value" or the continuation of a value that ended with a backslash. QSettings takes
+// almost anything (a picture, a program) without complaint.
+bool looksLikeIni(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    bool continued = false;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        const bool cont = continued;
+        continued = line.endsWith('\\');
+        if (cont || line.isEmpty() || line.startsWith('[') || line.startsWith(';') || line.startsWith('#')
+            || line.contains('='))
+            continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
@@ -22,11 +42,39 @@ IniSettingsStore::IniSettingsStore()
                                              QString::fromLatin1(appinfo::kAppName),
                                              QString::fromLatin1(appinfo::kAppName)))
 {
+    setAsideIfUnreadable();
 }
 
 IniSettingsStore::IniSettingsStore(const QString &fileName)
     : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
 {
+    setAsideIfUnreadable();
+}
+
+void IniSettingsStore::setAsideIfUnreadable()
+{
+    const QString path = fileName();
+    QFile f(path);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    if (m_settings->status() != QSettings::FormatError && looksLikeIni(bytes))
+        return;
+    const QString bad = path + QStringLiteral(".bad");
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile::remove(bad);
+    if (!QFile::rename(path, bad)) {
+        m_setAside = QStringLiteral("The settings file %1 is not a valid settings file and could not be put "
+                                    "aside; the program starts with its default settings, which will not be "
+                                    "kept.").arg(shown);
+        m_unreadable = true;
+        return;
+    }
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_setAside = QStringLiteral("The settings file %1 is not a valid settings file. It was kept as %2, and the "
+                                "program starts with its default settings.")
+                     .arg(shown, QDir::toNativeSeparators(bad));
 }
 
 IniSettingsStore::~IniSettingsStore() = default;
@@ -54,7 +102,7 @@ std::optional<QString> IniSettingsStore::sync()
     auto failed = [&](const QString &why) {
         return QStringLiteral("The settings could not be saved in %1: %2").arg(shown, why);
     };
-    if (m_settings->status() == QSettings::FormatError)
+    if (m_unreadable || m_settings->status() == QSettings::FormatError)
         return QStringLiteral("The settings file %1 is not a valid settings file.").arg(shown);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("its folder cannot be made"));

@@ -19,7 +19,7 @@ class IniSettingsStore : public SettingsStore {
 public:
     // The user's own store of the program "Quorlan".
     IniSettingsStore();
-    // A store in the given file (tests use a temporary one).
+    // A store in the given file.
     explicit IniSettingsStore(const QString &fileName);
     ~IniSettingsStore() override;
 
@@ -31,9 +31,18 @@ public:
     std::optional<QString> sync();
     QString fileName() const;
 
+    // A settings file that could not be read is put aside as NAME.bad when the store is
+    // opened (the store starts empty, and the file is not replaced by defaults unseen);
+    // then this is the message that says so, once.
+    std::optional<QString> setAside() const { return m_setAside; }
+
 private:
+    void setAsideIfUnreadable();
+
     std::unique_ptr<QSettings> m_settings; // the file as it was read; never written through
     QMap<QString, QString> m_pending;      // "section/key" -> value
+    std::optional<QString> m_setAside;
+    bool m_unreadable = false; // an unreadable file still in its place: never written over
 };
 
 #ifdef Q_OS_WIN

@@ -16,14 +16,43 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <cstdio>
 
 frmMain *MainWindow = nullptr;
 
+QString displayMissing(const QStringList &arguments, const QProcessEnvironment &env)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const auto set = [&env](const char *name) { return !env.value(QString::fromLatin1(name)).isEmpty(); };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"))
+        return QString();
+    for (const QString &a : arguments.mid(1))
+        if (a == QLatin1String("-platform") || a.startsWith(QLatin1String("-platform=")))
+            return QString();
+    return QStringLiteral("quorlan: no graphical session (DISPLAY and WAYLAND_DISPLAY are not set); "
+                          "the editor needs one. To try it without a screen: xvfb-run -a quorlan");
+#else
+    Q_UNUSED(arguments);
+    Q_UNUSED(env);
+    return QString();
+#endif
+}
+
 int runQuorlan(int &argc, char **argv)
 {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const QString missing = displayMissing(arguments, QProcessEnvironment::systemEnvironment());
+        if (!missing.isEmpty()) {
+            std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());
+            return 1;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(appinfo::kAppName));
     QApplication::setOrganizationName(QString::fromLatin1(appinfo::kAppName));
@@ -52,6 +81,8 @@ int runQuorlan(int &argc, char **argv)
     main.load();
     splash.close();
     main.show();
+    if (const std::optional<QString> setAside = store.setAside())
+        prompts.message(&main, *setAside, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
     // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
     // idle after the main window appeared, and quits.

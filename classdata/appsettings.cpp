@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appsettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace appsettings {
@@ -39,7 +40,9 @@ double keptOrNew(double loaded, int nowPixels)
 
 int twipsToPixels(double twips)
 {
-    return int(std::lround(twips / kTwipsPerPixel));
+    // Far beyond any screen, and far inside int: a stored 1e30 must not overflow.
+    constexpr double kLimit = 1 << 24;
+    return int(std::lround(std::clamp(twips / kTwipsPerPixel, -kLimit, kLimit)));
 }
 
 double pixelsToTwips(int pixels)
@@ -98,6 +101,37 @@ PixelRect toPixels(const Placement &p)
 {
     return {twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
             twipsToPixels(p.height)};
+}
+
+PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available)
+{
+    if (available.isEmpty())
+        return outer;
+    // The strip at the top that holds the title bar, and how much of it must show to be
+    // caught with the pointer.
+    constexpr int kTitleBar = 24, kGrip = 48;
+    const auto fitted = [&outer](const QRect &screen) {
+        return PixelRect{outer.left, outer.top, std::clamp(outer.width, 1, screen.width()),
+                         std::clamp(outer.height, 1, screen.height())};
+    };
+    for (const QRect &screen : available) {
+        PixelRect r = fitted(screen);
+        const QRect title(r.left, r.top, r.width, kTitleBar);
+        const QRect shown = title.intersected(screen);
+        if (r.top >= screen.top() && shown.height() == kTitleBar && shown.width() >= std::min(kGrip, r.width)) {
+            // A window cut down to the screen's size is put wholly on it.
+            if (r.width != outer.width)
+                r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
+            if (r.height != outer.height)
+                r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
+            return r;
+        }
+    }
+    const QRect &screen = available.first();
+    PixelRect r = fitted(screen);
+    r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
+    r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
+    return r;
 }
 
 Placement toTwips(const PixelRect &now, const Placement &loaded)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 // The settings the program keeps between runs, and the values that hold them while it
-// runs. The store itself is a seam: the program passes one on QSettings, tests one on a
-// temporary file.
+// runs. The store itself is a seam: the program passes one on QSettings.
 
 // Text values addressed by section and key, with a default on reading.
 class SettingsStore {
@@ -25,7 +26,8 @@ struct ModuleValues {
     bool operator==(const ModuleValues &) const = default;
 };
 
-// The main window's place, in twips, as the store keeps it.
+// The main window's place, in twips, as the store keeps it: the whole window's outer
+// rectangle, frame and title bar included.
 struct Placement {
     double left = 1000, top = 1000, width = 6500, height = 6500;
     bool operator==(const Placement &) const = default;
@@ -42,7 +44,6 @@ namespace appsettings {
 inline const QString kAuthInfo = QStringLiteral("AuthInfo");
 inline const QString kDefaults = QStringLiteral("Defaults");
 inline const QString kSettings = QStringLiteral("Settings");
-inline const QString kMRU = QStringLiteral("MRU");
 
 // 1440 twips an inch at 96 device-independent pixels an inch.
 inline constexpr double kTwipsPerPixel = 15.0;
@@ -66,6 +67,11 @@ Placement readPlacement(const SettingsStore &store);
 void writePlacement(SettingsStore &store, const Placement &placement);
 
 PixelRect toPixels(const Placement &placement);
+// An outer rectangle brought onto the screens, given as their available areas: no larger
+// than the screen it is put on (and then wholly on it), and placed so that its title bar
+// lies on a screen (then it is left where it is) or else moved onto the first screen. No
+// screens: unchanged.
+PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available);
 // The place to store for a window now at `now`: each value read at start-up is kept where
 // it still gives the same pixel, so a window that has not moved writes back what it read.
 Placement toTwips(const PixelRect &now, const Placement &loaded);

@@ -3,6 +3,7 @@
 
 #include "classfile.h"
 #include "gamelists.h"
+#include "perimport.h"
 
 #include <QLocale>
 #include <QString>
@@ -15,6 +16,9 @@ struct OpenedClass {
     DocState doc;
     ClassLists lists;
     QList<Problem> listProblems; // lists that failed; their entries read so far are kept
+    // What the user is told though the class opens: a date of the class file kept as
+    // written, lines of a personality file that could not be taken over.
+    QList<Problem> notes;
 };
 
 namespace classdoc {
@@ -23,6 +27,17 @@ namespace classdoc {
 Result<OpenedClass> openClass(const QString &path, const QString &title,
                               const QString &programDir, const QLocale &locale = QLocale(),
                               gamelists::ListCache *cache = nullptr);
+
+// The same over lists already loaded for the class (`load`, as loadClassLists gives it).
+Result<OpenedClass> openClassWith(const QString &path, const QString &title, ListLoad load,
+                                  const QLocale &locale = QLocale());
+
+// Reading a personality file as a new class: the program's lists (a class without a file
+// has no weapon list of its own), then the file read against them.
+Result<OpenedClass> importClass(const QString &path, const QString &programDir,
+                                const QLocale &locale = QLocale(), gamelists::ListCache *cache = nullptr);
+// The same over lists already loaded (loadClassLists for a class never saved).
+Result<OpenedClass> importClassWith(const QString &path, ListLoad load, const QLocale &locale = QLocale());
 
 classfile::ChoiceSizes choiceSizes(const ClassLists &lists);
 

@@ -81,6 +81,11 @@ QDateTime *docDate(DocState &d, DocValue v)
     return v == DocValue::dtCreated ? &d.dtCreated : v == DocValue::dtMod ? &d.dtMod : nullptr;
 }
 
+std::optional<QString> *docDateText(DocState &d, DocValue v)
+{
+    return v == DocValue::dtCreated ? &d.dtCreatedText : &d.dtModText;
+}
+
 // Reads lines that end at CR, skipping an LF right after the CR, without reading the
 // device further than the lines asked for.
 class LineReader {
@@ -182,7 +187,10 @@ QByteArray classFileBytes(const ClassRecord &rec, const DocState &docIn, const Q
             line(ansi::encode(*docText(doc, l.doc)));
             break;
         case Date:
-            line(ansi::encode(datetext::format(*docDate(doc, l.doc), locale)));
+            if (const std::optional<QString> &kept = *docDateText(doc, l.doc))
+                line(ansi::encode(*kept));
+            else
+                line(ansi::encode(datetext::format(*docDate(doc, l.doc), locale)));
             break;
         case Plain:
             line(ansi::encode(fields::text(rec, l.field)));
@@ -275,9 +283,15 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
             *docText(cf.doc, l.doc) = text;
             break;
         case Date: {
+            // The dates are the class's bookkeeping, not its content: one that cannot be read
+            // keeps its text, and the class opens.
             const auto dt = datetext::parse(text, locale);
-            if (!dt)
-                return problem(QStringLiteral("%1 is not a date and time").arg(quoted(text)));
+            if (!dt) {
+                *docDateText(cf.doc, l.doc) = text;
+                cf.notes << problem(QStringLiteral("%1 is not a date and time this program can read; it is kept as "
+                                                   "written").arg(quoted(text)));
+                break;
+            }
             *docDate(cf.doc, l.doc) = *dt;
             break;
         }
@@ -302,6 +316,9 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
 Result<ClassFile> openClassFile(const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes, const QLocale &locale)
 {
+    // Checked before opening: opening a FIFO waits for a writer, for good.
+    if (const auto why = savefile::notRegularFile(path))
+        return Problem{path, 0, *why};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};

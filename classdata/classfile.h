@@ -20,7 +20,7 @@ enum class LineKind {
     Reserved,  // always "Null"
     DocText,   // an author text of the document state, plain both ways
     Date,      // dtCreated or dtMod as date text
-    Plain,     // a text field written as it stands; read through the field decoder
+    Plain,     // a text field written as it stands; "Null" reads as empty
     NullText,  // a text field: "Null" when empty
     Choice,    // a choice field: "Null", or the list position with a blank on each side
 };
@@ -32,7 +32,7 @@ enum class DocValue { None, AuthName, AuthEmail, AuthWebsite, dtCreated,
 struct ClassFileLine {
     LineKind kind;
     DocValue doc = DocValue::None;
-    FieldRef field{Field::txtClsName, 0}; // for Plain, Field and Choice lines
+    FieldRef field{Field::txtClsName, 0}; // for Plain, NullText and Choice lines
 };
 
 namespace classfile {
@@ -74,15 +74,18 @@ namespace mdlOpenQNF {
 struct ClassFile {
     ClassRecord rec;
     DocState doc; // strFile and strFileTitle as given, AppVer, authors and dates from the file
+    // What the user is told though the class opens: a date that could not be read (it is
+    // kept as written), with its line.
+    QList<Problem> notes;
 };
 
-// The line decoders. The field decoder leaves the field at its default on "Null";
-// the choice decoder leaves nothing selected on "Null" or -1 and otherwise checks the
-// position against the list's size. Each returns the reason when the line is not valid.
+// The decoder of a choice line: nothing selected on "Null" or -1, otherwise the position,
+// checked against the list's size. Returns the reason when the line is not valid.
 std::optional<QString> decodeChoice(const QString &line, int listSize, int &position);
 
-// Reads a class file. `fileName` names the file in problems. Lines end at CR (an LF right
-// after it is skipped); lines after the 81st are never read.
+// Reads a class file. `path` and `title` go into the document state, and `path` names the
+// file in problems. Lines end at CR (an LF right after it is skipped); lines after the
+// 81st are never read.
 Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes,
                                 const QLocale &locale = QLocale());

@@ -23,6 +23,7 @@ DocState savedState(DocState doc, const QString &path, const QString &title,
     doc.LastAuthEmail = author.email;
     doc.LastAuthWebsite = author.website;
     doc.dtMod = now;
+    doc.dtModText.reset();
     return doc;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The values of one class, one member per field, named as the editor control that shows
 // it. Text fields hold free strings (empty means not set); choice fields hold a position in
@@ -64,6 +65,9 @@ struct DocState {
     QDateTime dtCreated;        // invalid = unset
     QString LastAuthName, LastAuthEmail, LastAuthWebsite;
     QDateTime dtMod;            // invalid = unset (never saved)
+    // The text of a date line that could not be read as a date: the date reads as unset,
+    // and the text is written back as it was.
+    std::optional<QString> dtCreatedText, dtModText;
 
     bool neverSaved() const { return strFile == kBlank; }
     bool operator==(const DocState &) const = default;

@@ -280,6 +280,63 @@ std::optional<QDateTime> parseIso(QStringView text)
     return std::nullopt;
 }
 
+bool monthBeforeDay(const QLocale &locale)
+{
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype m = f.indexOf(QLatin1Char('M')), d = f.indexOf(QLatin1Char('d'));
+    return m >= 0 && d >= 0 && m < d;
+}
+
+// The numeric forms other locales write: day.month.year (also with blanks after the dots
+// and a closing dot), day/month/year or month/day/year (the user's locale's order first),
+// day-month-year and year/month/day, each with a four-digit year and an optional time of
+// 24 hours (or 12 with a Latin AM/PM), its parts parted by colons or dots.
+std::optional<QDateTime> parseNumeric(QStringView text, const QLocale &locale)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^([0-9]{1,4})\\s*([./-])\\s*([0-9]{1,2})\\s*\\2\\s*([0-9]{1,4})\\.?"
+        "(?:[ T]([0-9]{1,2})[:.]([0-9]{1,2})(?:[:.]([0-9]{1,2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed().toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString first = m.captured(1), last = m.captured(4);
+    const int a = first.toInt(), b = m.captured(3).toInt(), c = last.toInt();
+    const QChar sep = m.captured(2).at(0);
+    QList<QDate> candidates;
+    if (first.size() == 4 && last.size() <= 2 && sep != QLatin1Char('-')) {
+        candidates << QDate(a, b, c);
+    } else if (last.size() == 4 && first.size() <= 2) {
+        const QDate dayFirst(c, b, a), monthFirst(c, a, b);
+        if (sep == QLatin1Char('/') && monthBeforeDay(locale))
+            candidates << monthFirst << dayFirst;
+        else if (sep == QLatin1Char('/'))
+            candidates << dayFirst << monthFirst;
+        else
+            candidates << dayFirst;
+    }
+    QDate date;
+    for (const QDate &d : candidates)
+        if (d.isValid()) {
+            date = d;
+            break;
+        }
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (m.hasCaptured(5)) {
+        int hour = m.captured(5).toInt();
+        if (m.hasCaptured(8)) {
+            if (hour < 1 || hour > 12)
+                return std::nullopt;
+            hour = hour % 12 + (m.captured(8).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ? 12 : 0);
+        }
+        time = QTime(hour, m.captured(6).toInt(), m.hasCaptured(7) ? m.captured(7).toInt() : 0);
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(date, time);
+}
+
 bool roundTrips(const QString &text, const QDateTime &dt, const QLocale &locale)
 {
     if (!ansi::canEncode(text))
@@ -330,6 +387,8 @@ std::optional<QDateTime> parse(QStringView text, const QLocale &locale)
         dt = parseWith(text, usLocale());
     if (!dt)
         dt = parseIso(text);
+    if (!dt)
+        dt = parseNumeric(text, locale);
     if (!dt)
         return std::nullopt;
     if (dt->date() == zeroDate() && dt->time() == QTime(0, 0))

@@ -27,7 +27,9 @@ QString timeFormat(const QLocale &locale);
 QString format(const QDateTime &dt, const QLocale &locale = QLocale());
 
 // Reads what format() writes under this locale, then the en-US form, then ISO 8601
-// ("yyyy-MM-ddTHH:mm:ss" or with a blank). A date alone is midnight of that day; a time
+// ("yyyy-MM-ddTHH:mm:ss" or with a blank), then the numeric forms other locales write:
+// day.month.year, day/month/year (or month/day/year where the user's locale puts the
+// month first), day-month-year and year/month/day, with a time of 24 hours. A date alone is midnight of that day; a time
 // alone lies on the zero day; the zero date-time itself reads as unset (invalid).
 std::optional<QDateTime> parse(QStringView text, const QLocale &locale = QLocale());
 

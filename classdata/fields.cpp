@@ -116,7 +116,7 @@ QString place(FieldRef ref)
     if (isGroupField(ref.field))
         return tabCaptions()[fi.tab] + QStringLiteral(", Group #%1").arg(ref.index + 1);
     const QString where = fi.frame ? QString::fromLatin1(fi.frame) : tabCaptions()[fi.tab];
-    return where + QStringLiteral(", ") + withoutColon(caption(ref));
+    return where + QStringLiteral(", ") + accessibleName(ref);
 }
 
 int listSize(ChoiceList list, int weapons, int items, int maxValues)

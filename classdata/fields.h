@@ -65,7 +65,8 @@ QString caption(FieldRef ref);
 // ("Item, Group #4", "Class Description, Line 2").
 QString accessibleName(FieldRef ref);
 // Where a field stands, for messages: "Inventory Number/Count Pairs, Group #3" for a
-// group's fields, "Damage Modifiers, Impact Damage" for the others.
+// group's fields, "Damage Modifiers, Impact Damage" for the others ("General Info,
+// Class Description, Line 2").
 QString place(FieldRef ref);
 
 // The number of entries of a choice list, given the sizes of the loaded lists.

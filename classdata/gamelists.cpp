@@ -160,6 +160,11 @@ ListRead parse(QByteArrayView data, const QString &fileName)
 
 ListRead read(const QString &path)
 {
+    if (const auto why = savefile::notRegularFile(path)) {
+        ListRead out;
+        out.problem = Problem{path, 0, *why};
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ListRead out;

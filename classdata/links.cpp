@@ -7,8 +7,9 @@ namespace links {
 
 namespace {
 
-// A scheme is letters, digits, "+", "-" and "." before the first colon; a text such as
-// "example.org:8080" has a dot there and is a host with a port, not a scheme.
+// A scheme is a letter, then letters, digits, "+" and "-", before the first colon. A dot,
+// which a scheme may hold elsewhere, is left out: "example.org:8080" is a host with a
+// port, not a scheme.
 std::optional<QString> schemeOf(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^([A-Za-z][A-Za-z0-9+-]*):"));

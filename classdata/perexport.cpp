@@ -6,6 +6,8 @@
 #include "datetext.h"
 #include "numtext.h"
 
+#include <QDir>
+
 
 namespace {
 
@@ -84,14 +86,14 @@ QString rankText(int position)
     return QString::number(position); // the ranks' lists hold "0" to "4"
 }
 
-QString shown(const QString &s)
-{
-    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('"');
-}
-
 } // namespace
 
 namespace perexport {
+
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('"');
+}
 
 std::span<const ExportParam> table()
 {
@@ -113,31 +115,97 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number)
     paramLine(out, number, false, ansi::encode(*selectedText));
 }
 
-QStringList problems(const ExportSource &src)
+QString FieldProblem::message() const
 {
-    QStringList out;
-    const EntryList items = src.lists.items();
+    return fields::place(field) + QStringLiteral(": ") + reason;
+}
+
+namespace {
+
+// Every text of the personality file stands on a line of its own: a line break inside
+// one would add lines (a "param" line of the file's choosing) to the file.
+bool hasLineBreak(const QString &t)
+{
+    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+}
+
+const QString kLineBreak = QStringLiteral("the text holds a line break, which would start a line of its own "
+                                          "in the personality file");
+
+} // namespace
+
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
+{
+    QList<FieldProblem> out;
+    for (const FieldInfo &fi : fields::all()) {
+        if (fi.kind != FieldKind::Text)
+            continue;
+        for (int i = 0; i < fi.count; ++i)
+            if (hasLineBreak(fields::text(rec, {fi.field, i})))
+                out << FieldProblem{{fi.field, i}, kLineBreak};
+    }
     for (const ExportParam &p : kTable) {
         if (p.rule == Pair) {
-            if (!fields::text(src.rec, p.count).isEmpty() && !selected(src, items, p.field)) {
-                const QString what = p.count.field == Field::txtNum ? QStringLiteral("a count")
-                                                                    : QStringLiteral("a maximum value");
-                out << fields::place(p.field) + QStringLiteral(": ") + what
-                           + QStringLiteral(" is given but no item is chosen");
-            }
+            if (fields::text(rec, p.count).isEmpty())
+                continue;
+            const ChoiceList which = fields::info(p.field.field).list;
+            const int size = which == ChoiceList::Items ? lists.itemCount() : int(lists.invMaxVal.size());
+            const int pos = fields::choice(rec, p.field);
+            if (pos < 0 || pos >= size)
+                out << FieldProblem{p.field, p.count.field == Field::txtNum
+                                                 ? QStringLiteral("a count is given but no item is chosen")
+                                                 : QStringLiteral("a maximum value is given but no item is chosen")};
         } else if (p.rule == Number) {
-            const QString &t = fields::text(src.rec, p.field);
+            const QString &t = fields::text(rec, p.field);
             if (!t.isEmpty() && !numtext::twoDecimals(t))
-                out << fields::place(p.field) + QStringLiteral(": ") + shown(t)
-                           + QStringLiteral(" is not a number");
+                out << FieldProblem{p.field, quoted(t) + QStringLiteral(" is not a number")};
         }
     }
     return out;
 }
 
+QList<FieldProblem> problems(const ExportSource &src)
+{
+    return problems(src.rec, src.lists);
+}
+
+QStringList messages(const QList<FieldProblem> &found)
+{
+    QStringList out;
+    out.reserve(found.size());
+    for (const FieldProblem &p : found)
+        out << p.message();
+    return out;
+}
+
+QStringList authorProblems(const DocState &doc)
+{
+    const std::pair<const QString *, const char *> authors[] = {
+        {&doc.AuthName, "Author Info, Created by"},
+        {&doc.AuthEmail, "Author Info, Created by, E-mail"},
+        {&doc.AuthWebsite, "Author Info, Created by, Website"},
+        {&doc.LastAuthName, "Author Info, Modified by"},
+        {&doc.LastAuthEmail, "Author Info, Modified by, E-mail"},
+        {&doc.LastAuthWebsite, "Author Info, Modified by, Website"},
+    };
+    QStringList out;
+    for (const auto &[text, where] : authors)
+        if (hasLineBreak(*text))
+            out << QLatin1String(where) + QStringLiteral(": ") + kLineBreak;
+    // A creation date kept as the class file had it.
+    if (hasLineBreak(doc.dtCreatedText.value_or(QString())))
+        out << QStringLiteral("File Info, Created on: ") + kLineBreak;
+    return out;
+}
+
+QStringList problemMessages(const ExportSource &src)
+{
+    return authorProblems(src.doc) + messages(problems(src));
+}
+
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale)
 {
-    if (const QStringList found = problems(src); !found.isEmpty())
+    if (const QStringList found = problemMessages(src); !found.isEmpty())
         return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
 
     const ClassRecord &r = src.rec;
@@ -157,7 +225,7 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
     line(QStringLiteral("#       Email: ") + d.LastAuthEmail);
     line(QStringLiteral("#     Website: ") + d.LastAuthWebsite);
     line(QStringLiteral("#"));
-    line(QStringLiteral("#    Created on: ") + datetext::format(d.dtCreated, locale));
+    line(QStringLiteral("#    Created on: ") + d.dtCreatedText.value_or(datetext::format(d.dtCreated, locale)));
     line(QStringLiteral("# Last Modified: ") + datetext::format(now, locale));
     line(QStringLiteral("#"));
     line(QStringLiteral("# Class Name: ") + r.txtClsName);
@@ -214,6 +282,9 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale,
                  savefile::Flush flush)
 {
+    if (!src.doc.neverSaved() && savefile::sameFile(path, src.doc.strFile))
+        return Problem{path, 0, QStringLiteral("%1 is the class file itself; its personality file needs a name of its own")
+                                    .arg(QDir::toNativeSeparators(path))};
     Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
     if (!bytes)
         return Problem{path, 0, bytes.problem().reason};

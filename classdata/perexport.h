@@ -51,13 +51,35 @@ inline constexpr int kBlocks = 9;
 // Every parameter line in the order written.
 std::span<const ExportParam> table();
 
-// What stops an export: a pair whose count or value is filled in without an item, a
-// number field whose text is not a number. One message each, naming the field's place.
-QStringList problems(const ExportSource &src);
+// One thing that stops an export, at the field where it shows.
+struct FieldProblem {
+    FieldRef field;  // the field to mend (for a pair without its item: the item)
+    QString reason;  // "a count is given but no item is chosen"
+    // The reason after the field's place: "Inventory Number/Count Pairs, Group #3: ...".
+    QString message() const;
+    bool operator==(const FieldProblem &) const = default;
+};
+
+// What stops an export: a text holding a line break (CR or LF), a pair whose count or
+// value is filled in without an item, a number field whose text is not a number. The export refuses on these, and the class
+// window marks the same fields with the same words: this is the one place of the rule.
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists);
+QList<FieldProblem> problems(const ExportSource &src);
+// Their messages, one each.
+QStringList messages(const QList<FieldProblem> &found);
+// What stops an export in the document state: an author text (or a creation date kept as
+// written) holding a line break.
+QStringList authorProblems(const DocState &doc);
+// Everything that stops the export of this class, one message each: the author texts'
+// problems, then the fields'.
+QStringList problemMessages(const ExportSource &src);
 
 // The whole file, or the problems joined one a line. `now` is the moment of the export.
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now,
                                    const QLocale &locale = QLocale());
+
+// A text from a file in a message: in double quotes, cut after 40 characters.
+QString quoted(const QString &text);
 
 // The line writers: append one line or nothing.
 void PrintNumParam(QByteArray &out, const QString &fieldText, int number);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recentfiles.h"
 
+#include "paths.h"
+
 namespace recentfiles {
 
 bool addFile(Slots &slots, const QString &path, const QString &title)
@@ -32,20 +34,22 @@ QString toStored(const Slot &slot)
 
 Slot fromStored(const QString &value)
 {
-    const qsizetype colon = value.indexOf(QLatin1Char(':'));
-    if (colon < 0)
+    const qsizetype first = value.indexOf(QLatin1Char(':'));
+    if (first < 0)
         return {};
-    return Slot{value.left(colon), value.mid(colon + 1)};
+    // A title may hold colons too: the title is the path's file title.
+    for (qsizetype colon = first; colon >= 0; colon = value.indexOf(QLatin1Char(':'), colon + 1)) {
+        const QString title = value.left(colon);
+        const QString path = value.mid(colon + 1);
+        if (!title.isEmpty() && mdlQN::GetFileTitle(path) == title)
+            return Slot{title, path};
+    }
+    return Slot{value.left(first), value.mid(first + 1)};
 }
 
 QString caption(int i, const QString &title)
 {
     return QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + title;
-}
-
-QString titleOf(const QString &caption)
-{
-    return caption.mid(3);
 }
 
 } // namespace recentfiles

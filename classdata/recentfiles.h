@@ -28,12 +28,12 @@ bool addFile(Slots &slots, const QString &path, const QString &title);
 QString key(int i);
 // "title:path", ":" for an empty slot.
 QString toStored(const Slot &slot);
-// The first colon parts title from path (a path keeps its own colons); a value without a
-// colon reads as an empty slot.
+// The colon after which the path's file title is the text before it parts title from path
+// (title and path keep their own colons); where none does, the first colon. A value
+// without a colon reads as an empty slot.
 Slot fromStored(const QString &value);
 
-// The menu caption of slot i: "&1 " + title; the title back from a caption.
+// The menu caption of slot i: "&1 " + title.
 QString caption(int i, const QString &title);
-QString titleOf(const QString &caption);
 
 } // namespace recentfiles

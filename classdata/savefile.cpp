@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "savefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <mutex>
+#include <set>
 
 #if defined(Q_OS_UNIX)
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -17,7 +23,155 @@ namespace savefile {
 
 namespace {
 
-Status writeLater(const QString &path, const QByteArray &bytes);
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString notRegularText(const QString &path)
+{
+    return QStringLiteral("%1 is not a regular file").arg(shownPath(path));
+}
+
+// The file a write lands in: a symbolic link is written through, so the link stays a link.
+// A link to nowhere names the file it would create.
+Result<QString> resolveLinks(const QString &path)
+{
+    QFileInfo fi(path);
+    for (int depth = 0; fi.isSymLink(); ++depth) {
+        if (depth == 40)
+            return Problem{path, 0, QStringLiteral("%1 is a chain of too many symbolic links").arg(shownPath(path))};
+        fi.setFile(fi.symLinkTarget());
+    }
+    return fi.absoluteFilePath();
+}
+
+#if defined(Q_OS_UNIX)
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Temporary files are named after the writing process, not after the target, so that a
+// target of the longest name the file system takes still gets one, and a run killed
+// mid-write can be told from one still writing: ".quorlan-PID-N.tmp".
+constexpr char kTempPrefix[] = ".quorlan-";
+constexpr char kTempSuffix[] = ".tmp";
+
+std::optional<pid_t> tempOwner(const QString &name)
+{
+    if (!name.startsWith(QLatin1String(kTempPrefix)) || !name.endsWith(QLatin1String(kTempSuffix)))
+        return std::nullopt;
+    const QString middle = name.mid(int(sizeof kTempPrefix) - 1, name.size() - int(sizeof kTempPrefix)
+                                                                     - int(sizeof kTempSuffix) + 2);
+    const qsizetype dash = middle.indexOf(QLatin1Char('-'));
+    bool pidOk = false, nOk = false;
+    const qlonglong pid = middle.left(dash).toLongLong(&pidOk);
+    middle.mid(dash + 1).toULongLong(&nOk);
+    if (dash <= 0 || !pidOk || !nOk || pid <= 0)
+        return std::nullopt;
+    return pid_t(pid);
+}
+
+// Removes the temporary files that runs killed while writing left in the folder, once a
+// folder and run. A file is only taken when its process is gone and no one holds the lock
+// that every writer keeps on its temporary file until it is closed.
+void removeLeftovers(const QString &folder)
+{
+    static std::mutex guard;
+    static std::set<QString> cleaned;
+    {
+        const std::lock_guard lock(guard);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QLatin1String(kTempPrefix) + QLatin1Char('*') + QLatin1String(kTempSuffix)},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const auto pid = tempOwner(name);
+        if (!pid || *pid == ::getpid())
+            continue;
+        if (::kill(*pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// The bytes into a fresh file beside the target, then renamed over it. A new file gets
+// 0666 less the umask; a replaced one keeps its permissions, less set-user-ID and
+// set-group-ID (the new bytes are not the program that was given them).
+Status writeFile(const QString &path, const QString &target, const QByteArray &bytes, Flush flush)
+{
+    const QByteArray name = QFile::encodeName(target);
+    struct stat old;
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return Problem{path, 0, systemError(errno)};
+    if (exists && !S_ISREG(old.st_mode))
+        return Problem{path, 0, notRegularText(path)};
+    // Permission bits that forbid writing are kept to, also by the superuser.
+    if (exists && (::access(name.constData(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+        return Problem{path, 0, QStringLiteral("%1 is read-only").arg(shownPath(path))};
+
+    const QString folder = QFileInfo(target).absolutePath();
+    removeLeftovers(folder);
+    static std::atomic<unsigned> counter{0};
+    const QByteArray base = QFile::encodeName(folder) + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + '-';
+    QByteArray tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = base + QByteArray::number(counter.fetch_add(1)) + kTempSuffix;
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return Problem{path, 0, systemError(errno)};
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    auto fail = [&](const QString &why) -> Status {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return Problem{path, 0, why};
+    };
+    if (exists && ::fchmod(fd, old.st_mode & 01777) != 0)
+        return fail(systemError(errno));
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? systemError(errno)
+                              : QStringLiteral("not all of the file could be written (is the disk full?)"));
+        data += n;
+        left -= n;
+    }
+    if (flush == Flush::Now && ::fsync(fd) != 0)
+        return fail(systemError(errno));
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return Problem{path, 0, systemError(err)};
+    }
+    if (::rename(tmp.constData(), name.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return Problem{path, 0, systemError(err)};
+    }
+    return success();
+}
+
+#else
 
 // A short write leaves Qt's error text empty ("Unknown error"): say what it means.
 QString writeError(const QFileDevice &f)
@@ -27,66 +181,14 @@ QString writeError(const QFileDevice &f)
     return f.errorString();
 }
 
-#if defined(Q_OS_UNIX)
-// The bytes into a fresh file beside the target, then renamed over it: four system calls,
-// where Qt's temporary files take a dozen. The new file gets the old one's permissions.
-Status writeLater(const QString &path, const QByteArray &bytes)
+Status writeFile(const QString &path, const QString &target, const QByteArray &bytes, Flush)
 {
-    const QByteArray target = QFile::encodeName(path);
-    struct stat old;
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0666;
-    static std::atomic<unsigned> counter{0};
-    QByteArray tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = target + '.' + QByteArray::number(qint64(::getpid())) + '-'
-              + QByteArray::number(counter.fetch_add(1)) + ".tmp";
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return Problem{path, 0, QString::fromLocal8Bit(std::strerror(errno))};
-    if (::fchmod(fd, mode) != 0) {
-        // The umask narrowed the mode of a file that already had wider permissions.
-    }
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString why = n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                      : QStringLiteral("not all of the file could be written (is the disk full?)");
-            ::close(fd);
-            ::unlink(tmp.constData());
-            return Problem{path, 0, why};
-        }
-        data += n;
-        left -= n;
-    }
-    if (::close(fd) != 0 || ::rename(tmp.constData(), target.constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        ::unlink(tmp.constData());
-        return Problem{path, 0, why};
-    }
-    return success();
-}
-#else
-Status writeLater(const QString &path, const QByteArray &bytes)
-{
-    return write(path, bytes, Flush::Now);
-}
-#endif
-
-} // namespace
-
-Status write(const QString &path, const QByteArray &bytes, Flush flush)
-{
-    if (flush == Flush::Later)
-        return writeLater(path, bytes);
-    QSaveFile f(path);
+    const QFileInfo fi(target);
+    if (fi.exists() && !fi.isFile())
+        return Problem{path, 0, notRegularText(path)};
+    if (fi.exists() && !fi.isWritable())
+        return Problem{path, 0, QStringLiteral("%1 is read-only").arg(shownPath(path))};
+    QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly))
         return Problem{path, 0, f.errorString()};
     if (f.write(bytes) != bytes.size()) {
@@ -97,6 +199,40 @@ Status write(const QString &path, const QByteArray &bytes, Flush flush)
     if (!f.commit())
         return Problem{path, 0, f.errorString()};
     return success();
+}
+
+#endif
+
+} // namespace
+
+std::optional<QString> notRegularFile(const QString &path)
+{
+    const QFileInfo fi(path); // follows links
+    if (!fi.exists() || fi.isFile())
+        return std::nullopt;
+    return notRegularText(path);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (!fa.exists() || !fb.exists())
+        return false;
+#if defined(Q_OS_UNIX)
+    // Hard links too: the device and the file number.
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+    return fa.canonicalFilePath().compare(fb.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+Status write(const QString &path, const QByteArray &bytes, Flush flush)
+{
+    const Result<QString> target = resolveLinks(path);
+    if (!target)
+        return target.problem();
+    return writeFile(path, *target, bytes, flush);
 }
 
 Status flushFolder(const QString &folder)

@@ -4,12 +4,18 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "paths.h"
+#include "fields.h"
 #include "perexport.h"
+#include "perimport.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -18,57 +24,200 @@ QString nativeAbsolute(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-Result<OpenedClass> openForCli(const QString &arg, const QString &listsDir, gamelists::ListCache &cache)
+// A line for the terminal: control characters from files and names are shown escaped, so
+// that a class file cannot move the cursor, clear the screen or split a message.
+QString terminalLine(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case '\a': out += QLatin1String("\\a"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\v': out += QLatin1String("\\v"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+void say(QTextStream &to, const QString &line)
+{
+    to << terminalLine(line) << Qt::endl;
+}
+
+// Reads a class file (or a personality file, as a new class) and its lists; the lists'
+// problems are reported first, each naming its list file, line and reason, then the lines
+// of a personality file that could not be taken over. Nothing when the class cannot be used.
+struct Loaded {
+    std::optional<OpenedClass> opened;
+    bool listsOk = true;
+    bool notesOk = true;
+};
+
+enum class Kind { BySuffix, Personality };
+
+Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
+            Kind kind = Kind::BySuffix)
 {
     const QString path = nativeAbsolute(arg);
-    return classdoc::openClass(path, mdlQN::GetFileTitle(path), listsDir, QLocale(), &cache);
+    const QString title = mdlQN::GetFileTitle(path);
+    const bool per = kind == Kind::Personality || perimport::isPersonalityFile(path);
+    ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
+                         : gamelists::loadClassLists(path, title, listsDir, &cache);
+    Loaded out;
+    for (const Problem &p : lists.problems)
+        say(to, p.compact());
+    out.listsOk = lists.problems.isEmpty();
+    auto opened = per ? classdoc::importClassWith(path, std::move(lists))
+                      : classdoc::openClassWith(path, title, std::move(lists));
+    if (!opened) {
+        Problem p = opened.problem();
+        p.file = arg;
+        say(to, p.compact());
+        return out;
+    }
+    for (Problem p : opened->notes) {
+        p.file = arg;
+        say(to, p.compact());
+    }
+    // A class file's notes (a date kept as written) are told but stop nothing; a
+    // personality file's lines that could not be taken over stop its export.
+    out.notesOk = !per || opened->notes.isEmpty();
+    out.opened = std::move(*opened);
+    return out;
 }
 
 // Exports one class; false after reporting what stopped it.
 bool exportOne(const QString &file, const QString &per, const QString &listsDir, gamelists::ListCache &cache,
                savefile::Flush flush, QTextStream &err)
 {
-    auto opened = openForCli(file, listsDir, cache);
-    if (!opened) {
-        err << opened.problem().compact() << Qt::endl;
+    const Loaded loaded = load(file, listsDir, cache, err);
+    if (!loaded.opened || !loaded.listsOk || !loaded.notesOk)
+        return false;
+    const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+    if (const QStringList found = perexport::problemMessages(src); !found.isEmpty()) {
+        for (const QString &line : found)
+            say(err, file + QStringLiteral(": ") + line);
         return false;
     }
-    if (!opened->listProblems.isEmpty()) {
-        for (const Problem &p : opened->listProblems)
-            err << p.compact() << Qt::endl;
-        return false;
-    }
-    const ExportSource src{opened->rec, opened->doc, opened->lists};
     const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
     if (!done) {
-        const Problem &p = done.problem();
-        for (const QString &line : p.reason.split(QLatin1Char('\n')))
-            err << file << ": " << line << Qt::endl;
+        say(err, file + QStringLiteral(": ") + done.problem().reason);
         return false;
     }
     return true;
+}
+
+// One input to its output; false after reporting what went wrong.
+using OneFile = std::function<bool(const QString &in, const QString &out, savefile::Flush flush)>;
+
+// "IN OUT", or "--to FOLDER IN..." writing FOLDER/IN with its suffix changed. Two inputs
+// that would give the same output stop the batch before anything is written.
+int inOrBatch(const QStringList &files, const QString &toDir, const QString &suffix, const char *verb,
+              const OneFile &one, QTextStream &err)
+{
+    if (toDir.isEmpty())
+        return one(files[0], files[1], savefile::Flush::Now) ? cli::Ok : cli::BadInput;
+    const QDir to(toDir);
+    QStringList targets;
+    QHash<QString, QString> byTarget; // the output file, as the file system compares names
+    bool clash = false;
+    for (const QString &file : files) {
+        const QString target = to.filePath(QFileInfo(file).completeBaseName() + suffix);
+#if defined(Q_OS_WIN)
+        const QString keyed = QFileInfo(target).absoluteFilePath().toLower();
+#else
+        const QString keyed = QFileInfo(target).absoluteFilePath();
+#endif
+        if (const auto it = byTarget.constFind(keyed); it != byTarget.constEnd()) {
+            say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was %4")
+                         .arg(*it, file, QDir::toNativeSeparators(target), QLatin1String(verb)));
+            clash = true;
+        } else {
+            byTarget.insert(keyed, file);
+        }
+        targets << target;
+    }
+    if (clash)
+        return cli::BadInput;
+    // Each file takes its place whole at once; the batch goes to the disk in one flush at
+    // the end, rather than one for every file.
+    int status = cli::Ok;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!one(files[i], targets[i], savefile::Flush::Later))
+            status = cli::BadInput;
+    if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
+        say(err, flushed.problem().compact());
+        status = cli::BadInput;
+    }
+    return status;
 }
 
 // "export CLASS.qnf OUT.per", or "export --to FOLDER CLASS.qnf..." writing FOLDER/CLASS.per.
 int exportCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
 {
     gamelists::ListCache cache;
-    if (toDir.isEmpty())
-        return exportOne(files[0], files[1], listsDir, cache, savefile::Flush::Now, err) ? cli::Ok : cli::BadInput;
-    // Each file takes its place whole at once; the batch goes to the disk in one flush at
-    // the end, rather than one for every file.
-    int status = cli::Ok;
-    const QDir to(toDir);
-    for (const QString &file : files) {
-        const QString per = to.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".per"));
-        if (!exportOne(file, per, listsDir, cache, savefile::Flush::Later, err))
-            status = cli::BadInput;
+    return inOrBatch(files, toDir, QStringLiteral(".per"), "exported",
+                     [&](const QString &in, const QString &out, savefile::Flush flush) {
+                         return exportOne(in, out, listsDir, cache, flush, err);
+                     },
+                     err);
+}
+
+// The class file of one personality file. What could not be taken over is reported and
+// the class is written with the rest (as the editor opens it with the rest); a file that
+// cannot be read, or lists that fail, write nothing. False after reporting anything.
+bool importOne(const QString &per, const QString &qnf, const QString &listsDir, gamelists::ListCache &cache,
+               savefile::Flush flush, QTextStream &err)
+{
+    const QString out = nativeAbsolute(qnf);
+    if (savefile::sameFile(nativeAbsolute(per), out)) {
+        say(err, QStringLiteral("quorlan-cli: %1 is the personality file itself; its class file needs a name of its own")
+                     .arg(qnf));
+        return false;
     }
-    if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
-        err << flushed.problem().compact() << Qt::endl;
-        status = cli::BadInput;
+    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality);
+    if (!loaded.opened || !loaded.listsOk)
+        return false;
+    bool clean = loaded.notesOk;
+    // The class file has no line for the minimum mana: the class window keeps it while it
+    // is open, a class file cannot.
+    if (!loaded.opened->rec.txtParam120.isEmpty()) {
+        say(err, QStringLiteral("%1: param 120 (%2) has no line in a class file; %3 is written without it")
+                     .arg(per, fields::place({Field::txtParam120}), qnf));
+        clean = false;
     }
-    return status;
+    DocState doc = loaded.opened->doc;
+    doc.strFile = out;
+    doc.strFileTitle = mdlQN::GetFileTitle(out);
+    doc.dtMod = QDateTime::currentDateTime();
+    const Status saved = savefile::write(out, mdlSaveQNF::classFileBytes(loaded.opened->rec, doc), flush);
+    if (!saved) {
+        say(err, saved.problem().compact());
+        return false;
+    }
+    return clean;
+}
+
+// "import IN.per OUT.qnf", or "import --to FOLDER IN.per..." writing FOLDER/IN.qnf.
+int importCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
+{
+    gamelists::ListCache cache;
+    return inOrBatch(files, toDir, QStringLiteral(".qnf"), "imported",
+                     [&](const QString &in, const QString &out, savefile::Flush flush) {
+                         return importOne(in, out, listsDir, cache, flush, err);
+                     },
+                     err);
 }
 
 int checkCommand(const QStringList &files, const QString &listsDir, QTextStream &out)
@@ -76,22 +225,18 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
     int status = cli::Ok;
     gamelists::ListCache cache;
     for (const QString &file : files) {
-        auto opened = openForCli(file, listsDir, cache);
-        auto report = [&](const QString &line) {
-            out << line << Qt::endl;
+        const Loaded loaded = load(file, listsDir, cache, out);
+        if (!loaded.listsOk || !loaded.opened || !loaded.notesOk)
             status = cli::BadInput;
-        };
-        if (!opened) {
-            Problem p = opened.problem();
-            p.file = file;
-            report(p.compact());
+        // A personality file's notes already name, by line, everything that would stop
+        // its export; the fields' own messages follow when there is no note.
+        if (!loaded.opened || !loaded.notesOk)
             continue;
+        const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
+        for (const QString &line : perexport::problemMessages(src)) {
+            say(out, file + QStringLiteral(": ") + line);
+            status = cli::BadInput;
         }
-        for (const Problem &p : opened->listProblems)
-            report(p.compact());
-        const ExportSource src{opened->rec, opened->doc, opened->lists};
-        for (const QString &line : perexport::problems(src))
-            report(file + QStringLiteral(": ") + line);
     }
     return status;
 }
@@ -104,28 +249,33 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Exports and checks Quorlan class files.\n\n"
+        "Exports, imports and checks Quorlan classes.\n\n"
         "Commands:\n"
         "  export CLASS.qnf OUT.per   write the personality file of a class\n"
         "  export --to FOLDER CLASS.qnf...\n"
         "                             write FOLDER/CLASS.per for each class\n"
-        "  check CLASS.qnf...         report every problem of each class"));
+        "  import IN.per OUT.qnf      write the class file of a personality file; what\n"
+        "                             cannot be taken over is reported (exit 1)\n"
+        "  import --to FOLDER IN.per...\n"
+        "                             write FOLDER/IN.qnf for each personality file\n"
+        "  check FILE...              report every problem of each class file (.qnf)\n"
+        "                             or personality file (.per)"));
     const QCommandLineOption lists(QStringLiteral("lists"),
                                    QStringLiteral("Folder of weap.dat, invnumcount.dat and invmaxval.dat (default: the program's folder)."),
                                    QStringLiteral("DIR"));
     parser.addOption(lists);
     const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("Export each class into this folder, as its name with \".per\"."),
+                                QStringLiteral("Export (import) each file into this folder, as its name with \".per\" (\".qnf\")."),
                                 QStringLiteral("FOLDER"));
     parser.addOption(to);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export or check"));
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The class files (and, for export, the personality file)."),
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("export, import or check"));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The class files and personality files."),
                                  QStringLiteral("files..."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
     if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
+        say(err, parser.errorText());
         return Usage;
     }
     if (parser.isSet(help)) {
@@ -138,32 +288,40 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
     }
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
-        err << "quorlan-cli: a command is needed: export or check (see --help)" << Qt::endl;
+        err << "quorlan-cli: a command is needed: export, import or check (see --help)" << Qt::endl;
         return Usage;
     }
     const QString command = args.takeFirst();
     const QString listsDir = parser.isSet(lists) ? parser.value(lists) : programDir;
-    if (command == QLatin1String("export")) {
+    if (parser.isSet(lists) && !QFileInfo(listsDir).isDir()) {
+        say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
+        return Usage;
+    }
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const bool exporting = command == QLatin1String("export");
         const QString toDir = parser.value(to);
         if (toDir.isEmpty() ? args.size() != 2 : args.isEmpty()) {
-            err << "quorlan-cli: export takes a class file and a personality file, or --to FOLDER and class files"
+            err << (exporting ? "quorlan-cli: export takes a class file and a personality file, or --to FOLDER and "
+                                "class files"
+                              : "quorlan-cli: import takes a personality file and a class file, or --to FOLDER and "
+                                "personality files")
                 << Qt::endl;
             return Usage;
         }
         if (!toDir.isEmpty() && !QFileInfo(toDir).isDir()) {
-            err << "quorlan-cli: " << toDir << " is not a folder" << Qt::endl;
+            say(err, QStringLiteral("quorlan-cli: %1 is not a folder").arg(toDir));
             return BadInput;
         }
-        return exportCommand(args, toDir, listsDir, err);
+        return exporting ? exportCommand(args, toDir, listsDir, err) : importCommand(args, toDir, listsDir, err);
     }
     if (command == QLatin1String("check")) {
         if (args.isEmpty()) {
-            err << "quorlan-cli: check takes one or more class files" << Qt::endl;
+            err << "quorlan-cli: check takes one or more class files or personality files" << Qt::endl;
             return Usage;
         }
         return checkCommand(args, listsDir, out);
     }
-    err << "quorlan-cli: unknown command \"" << command << "\" (see --help)" << Qt::endl;
+    say(err, QStringLiteral("quorlan-cli: unknown command \"%1\" (see --help)").arg(command));
     return Usage;
 }
 

@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <QTextStream>
 
-// quorlan-cli: export and check class files without a display.
+// quorlan-cli: export, import and check classes without a display.
 //   quorlan-cli export [--lists DIR] CLASS.qnf OUT.per
-//   quorlan-cli check  [--lists DIR] CLASS.qnf...
+//   quorlan-cli export [--lists DIR] --to FOLDER CLASS.qnf...
+//   quorlan-cli import [--lists DIR] IN.per OUT.qnf
+//   quorlan-cli import [--lists DIR] --to FOLDER IN.per...
+//   quorlan-cli check  [--lists DIR] FILE.qnf|FILE.per...
 // Exit status: 0 all well, 1 bad input, 2 usage error.
 namespace cli {
 

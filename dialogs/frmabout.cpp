@@ -7,6 +7,7 @@
 #include "shellopen.h"
 #include "twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,10 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
     for (LinkLabel *link : {lblEmail, lblWebsite})
         link->setBackdrop(artwork::kAboutPanel);
 
+    // The box itself holds the first focus, so that Enter closes it rather than opening a
+    // link; Tab goes on to the links.
+    setFocusPolicy(Qt::StrongFocus);
+
     connect(lblEmail, &LinkLabel::clicked, this,
             [this] { SendMail(this, lblEmail->text(), QString(), m_shell, m_prompts); });
     connect(lblWebsite, &LinkLabel::clicked, this,
@@ -91,4 +96,20 @@ void frmAbout::mouseReleaseEvent(QMouseEvent *e)
     // Labels pass their clicks on to the window; only the picture itself closes it.
     if (e->button() == Qt::LeftButton && !childAt(e->position().toPoint()))
         accept();
+}
+
+void frmAbout::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent *e)
+{
+    // Reached only when no link has the focus (a link takes its own Enter).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -9,7 +9,8 @@ class QLabel;
 class Shell;
 
 // The about box: the program's picture, version, a word on what it is, and the author's
-// mail and web addresses as links. A click on the picture closes it.
+// mail and web addresses as links. A click on the picture, Enter and Esc close it; the
+// links are reached with Tab.
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     Shell &m_shell;

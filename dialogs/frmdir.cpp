@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <qplatformdefs.h>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,8 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace {
 
@@ -37,18 +42,54 @@ public:
 
 } // namespace
 
-DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+QList<DriveList::Volume> DriveList::mountedVolumes()
 {
-    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo &a, const QStorageInfo &b) {
-        return a.rootPath() < b.rootPath();
-    });
-    for (const QStorageInfo &v : volumes) {
+    QList<Volume> out;
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
         if (!v.isValid() || !v.isReady())
             continue;
-        const QString root = native(v.rootPath());
-        const QString name = v.displayName();
-        addItem(name.isEmpty() || name == v.rootPath() ? root : QStringLiteral("%1 [%2]").arg(root, name),
+        Volume vol{v.rootPath(), v.displayName(), 0};
+#ifdef Q_OS_UNIX
+        QT_STATBUF st;
+        if (QT_STAT(QFile::encodeName(v.rootPath()).constData(), &st) == 0)
+            vol.device = quint64(st.st_dev);
+#endif
+        out << vol;
+    }
+    return out;
+}
+
+QList<DriveList::Volume> DriveList::entries(QList<Volume> volumes)
+{
+    // Shortest path first, so that each device keeps its shortest mount.
+    std::sort(volumes.begin(), volumes.end(), [](const Volume &a, const Volume &b) {
+        return a.rootPath.size() != b.rootPath.size() ? a.rootPath.size() < b.rootPath.size()
+                                                      : a.rootPath < b.rootPath;
+    });
+    QList<Volume> out;
+    QSet<quint64> devices;
+    bool root = false;
+    for (const Volume &v : std::as_const(volumes)) {
+        // A device of 0 is not known (Windows drives): each such volume is its own.
+        if (v.device != 0 && devices.contains(v.device))
+            continue;
+        devices.insert(v.device);
+        root |= QDir(v.rootPath).isRoot() && v.rootPath == QDir::rootPath();
+        out << v;
+    }
+    if (!root)
+        out << Volume{QDir::rootPath(), QString(), 0};
+    std::sort(out.begin(), out.end(), [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
+    return out;
+}
+
+DriveList::DriveList(QWidget *parent) : DriveList(mountedVolumes(), parent) {}
+
+DriveList::DriveList(const QList<Volume> &volumes, QWidget *parent) : QComboBox(parent)
+{
+    for (const Volume &v : entries(volumes)) {
+        const QString root = native(v.rootPath);
+        addItem(v.name.isEmpty() || v.name == v.rootPath ? root : QStringLiteral("%1 [%2]").arg(root, v.name),
                 root);
     }
     connect(this, &QComboBox::activated, this, [this](int i) { Q_EMIT drivePicked(itemData(i).toString()); });
@@ -56,10 +97,22 @@ DriveList::DriveList(QWidget *parent) : QComboBox(parent)
 
 void DriveList::showDriveOf(const QString &path)
 {
-    const QString root = native(QStorageInfo(path).rootPath());
-    const int i = findData(root);
-    if (i >= 0)
-        setCurrentIndex(i);
+    // The listed volume with the longest mount path that holds `path`.
+    const QString full = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(itemData(i).toString()));
+        const bool holds = full.compare(root, Qt::CaseInsensitive) == 0
+                           || full.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'),
+                                              Qt::CaseInsensitive);
+        if (holds && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    if (best >= 0)
+        setCurrentIndex(best);
 }
 
 QString DriveList::drive() const
@@ -148,6 +201,7 @@ frmDir::frmDir(const std::array<QLineEdit *, 3> &fields, QWidget *parent)
     Drive1->setAccessibleName(QStringLiteral("Drive"));
     twips::place(Drive1, 120, 120, 4455, 315);
     txtDir = new QLineEdit(this);
+    txtDir->setMaxLength(std::numeric_limits<int>::max());
     txtDir->setObjectName(QStringLiteral("txtDir"));
     txtDir->setAccessibleName(QStringLiteral("Directory"));
     twips::place(txtDir, 120, 480, 4455, 285);

@@ -14,7 +14,20 @@ class QPushButton;
 class DriveList : public QComboBox {
     Q_OBJECT
 public:
+    // One mounted volume: where it is mounted, its label, and the device it lies on (two
+    // mounts of one device, as bind mounts are, have the same).
+    struct Volume {
+        QString rootPath, name;
+        quint64 device = 0;
+    };
+    // The machine's ready volumes.
+    static QList<Volume> mountedVolumes();
+    // The entries to list: each device once, at its shortest mount path; and the root of
+    // the file system always, even where it is not in the mount table (a chroot).
+    static QList<Volume> entries(QList<Volume> volumes);
+
     explicit DriveList(QWidget *parent = nullptr);
+    DriveList(const QList<Volume> &volumes, QWidget *parent = nullptr);
     // Selects the drive that holds `path` without raising drivePicked.
     void showDriveOf(const QString &path);
     QString drive() const;

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <limits>
+
 frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint),
@@ -19,6 +21,7 @@ frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *p
     setFixedSize(twips::px(4680), twips::px(4800));
 
     txtWeap = new QLineEdit(this);
+    txtWeap->setMaxLength(std::numeric_limits<int>::max()); // a list entry has no length limit
     txtWeap->setObjectName(QStringLiteral("txtWeap"));
     txtWeap->setAccessibleName(QStringLiteral("Weapon name"));
     twips::place(txtWeap, 120, 120, 3735, 285);
@@ -57,9 +60,8 @@ frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *p
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool frmEditWeap::SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT, int tag)
+bool frmEditWeap::SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT)
 {
-    m_tag = tag;
     m_folder = sPath;
     m_weapFile = sWeapFile;
     m_fileTitle = sFT;

@@ -21,9 +21,9 @@ public:
     frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *parent = nullptr);
 
     // Loads the list for the class whose file lies in `sPath` (with its trailing separator)
-    // and is named `sFT`, using the weapon list `sWeapFile`; `tag` is the class window's
-    // number. False, after telling the user, when the list cannot be read.
-    bool SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT, int tag);
+    // and is named `sFT`, using the weapon list `sWeapFile`. False, after telling the user,
+    // when the list cannot be read.
+    bool SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT);
 
     // What Ok saved, for the class window: the list's file name, and the entries renamed by
     // Apply with their positions and new codes.
@@ -32,7 +32,6 @@ public:
         QList<QPair<int, ListEntry>> changed;
     };
     const Saved &saved() const { return m_saved; }
-    int targetIndex() const { return m_tag; }
 
     QLineEdit *txtWeap = nullptr;
     QPushButton *cmdChgLst = nullptr;
@@ -48,7 +47,6 @@ private:
     Prompts &m_prompts;
     QString m_programDir;
     QString m_folder, m_weapFile, m_fileTitle;
-    int m_tag = 0;
     EntryList m_entries;       // the names shown, with the codes read
     QList<bool> m_changed;     // set by Apply, one a position
     Saved m_saved;

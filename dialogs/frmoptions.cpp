@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <limits>
+
 namespace {
 
 QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible, const QString &caption,
@@ -22,18 +24,41 @@ QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     twips::place(label, captionLeft, top, left - captionLeft - 60, 285);
     auto *edit = new QLineEdit(parent);
+    edit->setMaxLength(std::numeric_limits<int>::max()); // the settings' texts have no limit
     edit->setObjectName(name);
     edit->setAccessibleName(accessible);
     twips::place(edit, left, top, width, 285);
     return edit;
 }
 
+// The program's own folder chooser.
+class DirDialog : public FolderChooser {
+public:
+    void choose(frmOptions &dialog, int index) override
+    {
+        frmDir chooser(dialog.dirFields(), &dialog);
+        chooser.SetDir(index);
+        chooser.exec();
+    }
+};
+
+FolderChooser &dirDialog()
+{
+    static DirDialog chooser;
+    return chooser;
+}
+
 } // namespace
 
 frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
+    : frmOptions(values, dirDialog(), parent)
+{
+}
+
+frmOptions::frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint),
-      m_values(values)
+      m_values(values), m_folders(folders)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -81,7 +106,7 @@ frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
         cmdShowDir[i]->setAccessibleName(QStringLiteral("Choose ") + QLatin1String(dirNames[i]));
         cmdShowDir[i]->setAutoDefault(false);
         twips::place(cmdShowDir[i], 5160, 360 + 360 * i, 255, 255);
-        connect(cmdShowDir[i], &QPushButton::clicked, this, [this, i] { showDir(i); });
+        connect(cmdShowDir[i], &QPushButton::clicked, this, [this, i] { m_folders.choose(*this, i); });
     }
 
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
@@ -97,8 +122,6 @@ frmOptions::frmOptions(ModuleValues &values, QWidget *parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
-
-    showDir = [this](int index) { openChooser(index); };
 
     // Load: the author texts when set, else the fields keep their prompts; the folders always.
     if (!values.AuthInfoName.isEmpty())
@@ -144,9 +167,3 @@ void frmOptions::cmdOk_Click()
     accept();
 }
 
-void frmOptions::openChooser(int index)
-{
-    frmDir chooser(dirFields(), this);
-    chooser.SetDir(index);
-    chooser.exec();
-}

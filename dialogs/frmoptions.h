@@ -6,13 +6,21 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class frmOptions;
+
+// Opens the folder chooser for one of the options dialog's three folder fields (0 to 2),
+// which it may change. The dialog's own chooser is frmDir.
+class FolderChooser {
+public:
+    virtual ~FolderChooser() = default;
+    virtual void choose(frmOptions &dialog, int index) = 0;
+};
 
 // The options dialog: the user's author information and the three default folders. It
 // edits the values the program holds while it runs; they reach the settings store when
@@ -20,10 +28,9 @@ class QTabWidget;
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    frmOptions(ModuleValues &values, QWidget *parent = nullptr);
-
-    // The directory chooser, opened by a "..." button for field 0, 1 or 2; tests replace it.
-    std::function<void(int index)> showDir;
+    // The "..." buttons open `folders`; without one, frmDir.
+    explicit frmOptions(ModuleValues &values, QWidget *parent = nullptr);
+    frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *parent = nullptr);
 
     QTabWidget *tbsOptions = nullptr;
     std::array<QWidget *, 2> picOptions{};
@@ -43,6 +50,6 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void openChooser(int index);
     ModuleValues &m_values;
+    FolderChooser &m_folders;
 };

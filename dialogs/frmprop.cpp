@@ -5,6 +5,7 @@
 #include "linklabel.h"
 #include "links.h"
 #include "paths.h"
+#include "plaintext.h"
 #include "shellopen.h"
 #include "twips.h"
 
@@ -97,6 +98,7 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
 
     lblQNV = new QLabel(QStringLiteral("Created using Quorlan version"), this);
     lblQNV->setObjectName(QStringLiteral("lblQNV"));
+    lblQNV->setTextFormat(Qt::PlainText); // the version comes from the class file
     twips::place(lblQNV, 240, 6120, 3615, 255);
 
     auto *line = new QFrame(this);
@@ -129,15 +131,15 @@ void frmProp::SetLbls(const ClassRecord &rec, const DocState &doc, const QString
     lblLastAuthName->setText(doc.LastAuthName);
     lblLastAuthEmail->setText(doc.LastAuthEmail);
     lblLastAuthWebsite->setText(doc.LastAuthWebsite);
-    lblCreated->setText(datetext::format(doc.dtCreated, locale));
-    lblMod->setText(datetext::format(doc.dtMod, locale));
+    lblCreated->setText(doc.dtCreatedText.value_or(datetext::format(doc.dtCreated, locale)));
+    lblMod->setText(doc.dtModText.value_or(datetext::format(doc.dtMod, locale)));
     lblCV->setText(rec.txtClsVers);
     txtDesc->setPlainText(rec.txtClsDesc[0] + QStringLiteral("\r\n") + rec.txtClsDesc[1]
                           + QStringLiteral("\r\n") + rec.txtClsDesc[2]);
     lblFName->setText(doc.strFileTitle);
     const QString folder = doc.neverSaved() ? QString() : mdlQN::StripSuffix(doc.strFile, doc.strFileTitle);
     lblFLoc->setText(folder);
-    lblFLoc->setToolTip(folder);
+    lblFLoc->setToolTip(plaintext::toolTip(folder));
     lblClsName->setText(rec.txtClsName);
     lblWeap->setText(weapListName);
 }

@@ -116,6 +116,7 @@ QCursor linkCursor(LinkKind kind)
 
 LinkLabel::LinkLabel(LinkKind kind, QWidget *parent) : QLabel(parent), m_kind(kind)
 {
+    setTextFormat(Qt::PlainText); // addresses from class files and the settings
     followPalette();
     setCursor(linkCursor(kind));
     setFocusPolicy(Qt::TabFocus);
@@ -145,9 +146,15 @@ void LinkLabel::changeEvent(QEvent *e)
     QLabel::changeEvent(e);
 }
 
+bool LinkLabel::isEmptyLink() const
+{
+    return text().trimmed().isEmpty();
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    // An empty link (a class without a website, say) is no link: a click on its row does nothing.
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && !isEmptyLink())
         Q_EMIT clicked();
     QLabel::mouseReleaseEvent(e);
 }
@@ -155,7 +162,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
 void LinkLabel::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Q_EMIT clicked();
+        if (!isEmptyLink())
+            Q_EMIT clicked();
         return;
     }
     QLabel::keyPressEvent(e);

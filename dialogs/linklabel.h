@@ -17,7 +17,8 @@ double contrastRatio(const QColor &a, const QColor &b);
 // (a contrast of 4.5 or more), otherwise a lighter blue that does, for dark palettes.
 QColor linkColour(const QColor &background);
 
-// A label that is a link: blue text, its own pointer, and a click.
+// A label that is a link: blue text, its own pointer, and a click. An empty one is no
+// link: it raises no click.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    bool isEmptyLink() const;
     void followPalette();
     LinkKind m_kind;
     std::optional<QColor> m_backdrop;

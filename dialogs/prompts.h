@@ -7,9 +7,8 @@
 
 class QWidget;
 
-// The seam for what a test cannot click: message boxes and file dialogs. Windows receive a
-// Prompts and never open a QMessageBox or QFileDialog themselves; the program passes the
-// Qt implementation, tests pass a scripted fake that records what was asked.
+// The seam for message boxes and file dialogs. Windows receive a Prompts and never open a
+// QMessageBox or QFileDialog themselves; the program passes the Qt implementation.
 class Prompts {
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };
@@ -23,6 +22,9 @@ public:
         QString initialDir;      // empty: the platform's default folder
         QString defaultSuffix;   // "qnf", appended to a name typed without one
         bool overwritePrompt = false;
+        // The name offered when no dialog of this kind has returned one in the folder the
+        // dialog opens in; empty: the name any file dialog returned last.
+        QString fileName;
     };
 
     virtual ~Prompts() = default;
@@ -31,7 +33,8 @@ public:
     virtual Answer message(QWidget *parent, const QString &text, const QString &title,
                            Icon icon, Buttons buttons) = 0;
 
-    // The chosen file's full path, or nullopt when the user cancelled. The dialog offers
-    // the name it returned last (open, save as and export share that state).
+    // The chosen file's full path, or nullopt when the user cancelled. The dialog starts in
+    // the folder of the name returned last (open, save as and export share that state) and
+    // offers a name as QtPrompts::offeredName() says.
     virtual std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) = 0;
 };

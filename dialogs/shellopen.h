@@ -7,7 +7,8 @@
 class Prompts;
 class QWidget;
 
-// The desktop's "open" for links: a seam, so that tests see what would be opened.
+// The desktop's "open" for links, as a seam: windows ask it and never open a link
+// themselves.
 class Shell {
 public:
     virtual ~Shell() = default;

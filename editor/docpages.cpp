@@ -15,6 +15,8 @@
 #include <QProxyStyle>
 #include <QTabBar>
 
+#include <limits>
+
 namespace docpages {
 
 namespace {
@@ -99,6 +101,7 @@ public:
 
         w_.lblWeap = new QLabel(gamelists::kWeapons, &w_);
         w_.lblWeap->setObjectName(QStringLiteral("lblWeap"));
+        w_.lblWeap->setTextFormat(Qt::PlainText); // a list file's name
         w_.lblWeap->setGeometry(twips(240, 6480, 615, 15));
         w_.lblWeap->setVisible(false);
 
@@ -120,6 +123,9 @@ private:
     QLineEdit *edit(QWidget *parent, FieldRef ref, QRect r)
     {
         auto *e = new QLineEdit(parent);
+        // No field has a length limit: QLineEdit's default of 32,767 characters would cut
+        // a longer text from a class file when it is shown, and so when it is saved.
+        e->setMaxLength(std::numeric_limits<int>::max());
         e->setGeometry(r);
         named(e, ref);
         return e;
@@ -142,6 +148,7 @@ private:
         // popup for a box that is not editable yet, which the box builds when it first
         // opens anyway.
         auto *le = new QLineEdit(c);
+        le->setMaxLength(std::numeric_limits<int>::max()); // as long as a list entry is
         le->setPalette(c->palette());
         c->setLineEdit(le);
         // A placeholder keeps the box from selecting its first entry on its own.

@@ -3,7 +3,6 @@
 
 #include "appinfo.h"
 #include "classfile.h"
-#include "countrule.h"
 #include "docpages.h"
 #include "fields.h"
 
@@ -86,7 +85,7 @@ QIcon classIcon()
 } // namespace
 
 struct frmDocument::Impl {
-    ClassLists lists;
+    ClassDocument *document = nullptr;
     DocumentHost *host = nullptr;
     QStandardItemModel *weapons = nullptr, *items = nullptr, *maxValues = nullptr,
                        *ranks = nullptr;
@@ -99,14 +98,24 @@ struct frmDocument::Impl {
     void followFrame(frmDocument *w);
     bool isActiveChild(const frmDocument *w) const;
     void applyCaption(frmDocument *w);
+    // Shows the document's value of one field.
+    void show(FieldRef ref);
+    void showWeapon(int at);
 };
 
 frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *parent)
+    : frmDocument(new ClassDocument(lists), host, parent)
+{
+}
+
+frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, QWidget *parent)
     : QWidget(parent), d(new Impl)
 {
     setObjectName(QStringLiteral("frmDocument"));
-    d->lists = lists;
+    d->document = document;
+    document->setParent(this);
     d->host = host;
+    const ClassLists &lists = document->lists();
 
     d->weapons = new QStandardItemModel(this);
     fill(d->weapons, lists.weapons);
@@ -120,35 +129,39 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
         d->ranks->appendRow(entryItem({QString::number(r), r}));
 
     d->controls = docpages::build(*this, {d->weapons, d->items, d->maxValues, d->ranks});
-    txtParam00->setText(ClassRecord().txtParam00);
-    lblWeap->setText(lists.weapListName);
+    for (const FieldInfo &fi : fields::all())
+        for (int i = 0; i < fi.count; ++i)
+            d->show({fi.field, i});
+    lblWeap->setText(document->weapListName());
     docpages::fitFont(*this);
     resize(sizeHint());
 
-    // Change tracking: a text field's every change, and typing into a choice box's edit.
+    // The user's edits go to the document: a text field's every change, also one made by
+    // code; a choice box's selection and edit text, and typing into its edit box, which
+    // alone of a choice's changes marks the class modified.
     for (const FieldInfo &fi : fields::all()) {
         for (int i = 0; i < fi.count; ++i) {
             const FieldRef ref{fi.field, i};
             if (fi.kind == FieldKind::Choice) {
-                connect(d->controls.combo(ref)->lineEdit(), &QLineEdit::textEdited, this,
-                        [this] { doc.bMod = true; });
-            } else if (fi.field == Field::txtNum) {
-                connect(txtNum[size_t(i)], &QLineEdit::textChanged, this, [this, i] {
-                    const int p = position(cmbItem[size_t(i)]);
-                    std::optional<qint32> code;
-                    if (p >= 0)
-                        code = cmbItem[size_t(i)]->itemData(p, kCodeRole).toInt();
-                    if (auto forced = countrule::forcedCount(code);
-                        forced && txtNum[size_t(i)]->text() != *forced)
-                        txtNum[size_t(i)]->setText(*forced);
-                    doc.bMod = true;
+                QComboBox *c = d->controls.combo(ref);
+                auto follow = [this, c, ref] { d->document->setChoice(ref, position(c)); };
+                connect(c, &QComboBox::currentIndexChanged, this, follow);
+                connect(c->lineEdit(), &QLineEdit::textChanged, this, follow);
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c, ref] {
+                    d->document->setChoice(ref, position(c));
+                    d->document->setModified(true);
                 });
             } else {
                 connect(d->controls.edit(ref), &QLineEdit::textChanged, this,
-                        [this] { doc.bMod = true; });
+                        [this, ref](const QString &text) { d->document->setText(ref, text); });
             }
         }
     }
+    // And the document's changes come back to the fields.
+    connect(document, &ClassDocument::changed, this, [this](FieldRef ref) { d->show(ref); });
+    connect(document, &ClassDocument::weapListNameChanged, lblWeap, &QLabel::setText);
+    connect(document, &ClassDocument::weaponEntryChanged, this,
+            [this](int position) { d->showWeapon(position); });
 
     connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
@@ -159,82 +172,52 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
     // container (such as a multiple-document area) that uses them for itself.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-
-    doc.bMod = false;
 }
 
 frmDocument::~frmDocument()
 {
     qApp->removeEventFilter(this);
+    // The fields go after this body; what they signal on their way (a completer's last
+    // text, a lost focus) must not reach the document any more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     delete d;
 }
 
-void frmDocument::setRecord(const ClassRecord &rec)
+ClassDocument *frmDocument::document() const
 {
-    auto set = [&](FieldRef ref) {
-        if (fields::info(ref.field).kind == FieldKind::Choice) {
-            QComboBox *c = d->controls.combo(ref);
-            const int p = fields::choice(rec, ref);
-            c->setCurrentIndex(p >= 0 && p < c->count() ? p : -1);
-        } else {
-            d->controls.edit(ref)->setText(fields::text(rec, ref));
-        }
-    };
-    // Class file order: an item comes before its count, so the count rule sees the item.
-    for (const ClassFileLine &l : classfile::layout()) {
-        if (l.kind == LineKind::Plain || l.kind == LineKind::NullText || l.kind == LineKind::Choice)
-            set(l.field);
+    return d->document;
+}
+
+void frmDocument::Impl::show(FieldRef ref)
+{
+    const ClassRecord &rec = document->record();
+    if (fields::info(ref.field).kind == FieldKind::Choice) {
+        QComboBox *c = controls.combo(ref);
+        const int p = fields::choice(rec, ref);
+        if (position(c) != p)
+            c->setCurrentIndex(p);
+    } else {
+        QLineEdit *e = controls.edit(ref);
+        const QString &text = fields::text(rec, ref);
+        if (e->text() != text)
+            e->setText(text);
     }
-    // The one field that the class file does not hold.
-    set({Field::txtParam120});
 }
 
-ClassRecord frmDocument::record() const
+void frmDocument::Impl::showWeapon(int at)
 {
-    ClassRecord rec;
-    for (const FieldInfo &fi : fields::all()) {
-        for (int i = 0; i < fi.count; ++i) {
-            const FieldRef ref{fi.field, i};
-            if (fi.kind == FieldKind::Choice)
-                fields::choice(rec, ref) = position(d->controls.combo(ref));
-            else
-                fields::text(rec, ref) = d->controls.edit(ref)->text();
-        }
-    }
-    return rec;
-}
-
-const ClassLists &frmDocument::lists() const
-{
-    return d->lists;
-}
-
-void frmDocument::setWeaponEntry(int position, const ListEntry &entry)
-{
-    if (position < 0 || position >= d->lists.weapons.size())
-        return;
-    d->lists.weapons[position] = entry;
-    for (QStandardItemModel *m : {d->weapons, d->items}) {
-        QStandardItem *item = m->item(position);
+    const ListEntry &entry = document->lists().weapons[at];
+    for (QStandardItemModel *m : {weapons, items}) {
+        QStandardItem *item = m->item(at);
         item->setText(entry.text);
         item->setData(entry.code, kCodeRole);
     }
 }
 
-QString frmDocument::weapListName() const
-{
-    return lblWeap->text();
-}
-
-void frmDocument::setWeapListName(const QString &name)
-{
-    lblWeap->setText(name);
-    d->lists.weapListName = name;
-}
-
 void frmDocument::updateFileCaption()
 {
-    setWindowTitle(fileCaption(record(), doc));
+    setWindowTitle(fileCaption(d->document->record(), d->document->state()));
     if (d->host)
         d->host->setMainCaption(mainCaption(windowTitle()));
 }
@@ -244,7 +227,7 @@ void frmDocument::applyActivation()
     if (!d->host || d->closed)
         return;
     d->applyCaption(this);
-    d->host->setClassCommands(true, !doc.strFileTitle.isEmpty());
+    d->host->setClassCommands(true, !d->document->state().strFileTitle.isEmpty());
 }
 
 QSize frmDocument::sizeHint() const

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "classrecord.h"
-#include "gamelists.h"
+#include "classdocument.h"
 
 #include <QWidget>
 
@@ -26,35 +25,22 @@ public:
     virtual bool mayClose(class frmDocument *doc) = 0;
 };
 
-// The class editor window: one class on five tab pages, its document state beside it.
+// The class editor window: a view of one ClassDocument on five tab pages. It shows the
+// document's record, turns the user's edits into the document's setText/setChoice calls
+// and follows the document's changes; it keeps no class state of its own.
 class frmDocument : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window with its choice lists filled from `lists` (the window keeps its own
-    // copy), every field at its default and the first page on view; bMod is false.
+    // Builds the window over `document`, which it takes as its child, with the choice lists
+    // filled from the document's lists and the first page on view.
+    explicit frmDocument(ClassDocument *document, DocumentHost *host = nullptr,
+                         QWidget *parent = nullptr);
+    // The same over a new, empty document on `lists`; bMod is false.
     explicit frmDocument(const ClassLists &lists, DocumentHost *host = nullptr,
                          QWidget *parent = nullptr);
     ~frmDocument() override;
 
-    // The document state, read and written by name (strFile, strFileTitle, bMod, ...).
-    DocState doc;
-    // The window's number in the main window's list, as decimal text.
-    QString Tag;
-
-    // Sets every field in class file order, so that an item is set before its count and
-    // the count rule applies to the value set; text changes set bMod as typing does.
-    void setRecord(const ClassRecord &rec);
-    // The fields as they stand.
-    ClassRecord record() const;
-
-    // The lists the window's choices show, with their codes (the window's own copy).
-    const ClassLists &lists() const;
-    // The weapon list editor's OK: renames the weapon entry at `position` in every box that
-    // shows weapons (cmbDefWeap, cmbParam38, cmbParam39, cmbItem 0 to 9), code included.
-    void setWeaponEntry(int position, const ListEntry &entry);
-    // The name of the weapon list in use (lblWeap's text).
-    QString weapListName() const;
-    void setWeapListName(const QString &name);
+    ClassDocument *document() const;
 
     // The caption rule once the class has a file: "Name version V - [file.qnf]"; the main
     // caption follows it, as reading and writing the class file set both.
@@ -68,7 +54,7 @@ public:
 
     // The controls, named as the fields (objectName too: "txtClsName", "cmbItem_3").
     QTabBar *tbsQN = nullptr;
-    std::array<QWidget *, 5> picQN{};
+    std::array<QWidget *, fields::kTabs> picQN{};
     QLabel *lblWeap = nullptr;
     QLineEdit *txtClsName = nullptr, *txtClsVers = nullptr, *txtParam00 = nullptr;
     std::array<QLineEdit *, 3> txtClsDesc{};

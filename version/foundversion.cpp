@@ -5,8 +5,9 @@
 
 FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder)
 {
-    const FoundVersion none{QStringLiteral("-"), false};
-    const auto info = versioninfo::fileVersionInfo(name, programFolder);
+    bool fileFound = false;
+    const auto info = versioninfo::fileVersionInfo(name, programFolder, &fileFound);
+    const FoundVersion none{QStringLiteral("-"), false, fileFound};
     if (!info)
         return none;
     const versioninfo::Value value = versioninfo::queryValue(*info, QString::fromLatin1(versioninfo::kFileVersionPath));
@@ -14,6 +15,6 @@ FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder)
         return none;
     if (value.status == versioninfo::Value::Found && !value.text.isEmpty() && value.text.front() >= u'0' &&
         value.text.front() <= u'9')
-        return {value.text, true};
-    return {QStringLiteral("?"), true};
+        return {value.text, true, true};
+    return {QStringLiteral("?"), true, true};
 }

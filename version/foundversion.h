@@ -6,6 +6,7 @@
 struct FoundVersion {
     QString found;           // the installed version as the file gives it, "?" or "-"
     bool hasVersion = false; // the file has version information
+    bool fileFound = false;  // the file itself is there
 };
 
 // The installed version of a file that files.dat names:

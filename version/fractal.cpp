@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 // Built without floating-point contraction: each pixel must see exactly the
 // multiplications and additions written here, rounded one by one, whichever
-// of the two loops computes it.
+// of the loops computes it.
 
 namespace fractal {
 
@@ -48,18 +51,45 @@ Picture blank(int width, int height)
     return picture;
 }
 
+// What one picture needs to know of itself: c for every column and row, the
+// limit, and where its steps go. Pixels are numbered row by row, as stored.
+struct Frame {
+    const double *cr; // by column
+    const double *ci; // by row
+    int width;
+    int maxIterations;
+    std::uint16_t *out;
+};
+
+using SpanFunction = void (*)(const Frame &frame, int first, int count);
+
+// A way of computing a run of pixels, and how many pixels it takes at once.
+struct Kernel {
+    SpanFunction span;
+    int pixelsAtOnce;
+};
+
+void spanScalar(const Frame &frame, int first, int count)
+{
+    for (int p = first; p < first + count; ++p)
+        frame.out[p] = std::uint16_t(stepsAt(frame.cr[p % frame.width], frame.ci[p / frame.width], frame.maxIterations));
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 #define QUORLAN_VECTOR_LANES 1
 
-// Pixels of one row go through the loop in groups of N lanes, each lane
-// doing the very operations of stepsAt in the same order; G groups run side
-// by side so that the processor is not kept waiting on one.
+// Pixels go through the loop in groups of N lanes, each lane doing the very
+// operations of stepsAt in the same order; G groups run side by side so that
+// the processor is not kept waiting on one. A group may run past the end of a
+// row into the next: each lane has its own c.
 constexpr int kStepsPerCheck = 8;
 
 typedef double Doubles2 __attribute__((vector_size(2 * sizeof(double))));
 typedef long long Masks2 __attribute__((vector_size(2 * sizeof(long long))));
 typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
 typedef long long Masks4 __attribute__((vector_size(4 * sizeof(long long))));
+typedef double Doubles8 __attribute__((vector_size(8 * sizeof(double))));
+typedef long long Masks8 __attribute__((vector_size(8 * sizeof(long long))));
 
 template <int N>
 struct VectorTypes;
@@ -73,6 +103,11 @@ struct VectorTypes<4> {
     using Doubles = Doubles4;
     using Masks = Masks4;
 };
+template <>
+struct VectorTypes<8> {
+    using Doubles = Doubles8;
+    using Masks = Masks8;
+};
 
 template <int N>
 struct Lanes {
@@ -80,113 +115,273 @@ struct Lanes {
     using Masks = typename VectorTypes<N>::Masks;
 
     Doubles cr;
+    Doubles ci;
     Doubles zr = {};
     Doubles zi = {};
+    Doubles rr = {}; // zr * zr, kept for the next step
+    Doubles ii = {}; // zi * zi
     Masks k = Masks{} + 1;
-    Masks done = {};
+    Masks going = Masks{} - 1; // all ones while the lane is inside the circle
 
-    // One step of every lane. A lane that is done keeps its k; its z goes
-    // on unused (to infinity, harmlessly).
-    __attribute__((always_inline)) void step(double ci, long long limit)
+    // One step of every lane. A lane that has left keeps its k; its z goes
+    // on unused (to infinity, harmlessly). A lane still going has k equal to
+    // one more than the steps taken, so the limit is looked at by the caller.
+    __attribute__((always_inline)) void step()
     {
-        const Doubles nr = zr * zr - zi * zi + cr;
+        const Doubles nr = rr - ii + cr;
         const Doubles ni = 2.0 * zr * zi + ci;
         zr = nr;
         zi = ni;
-        done |= (Masks)(zr * zr + zi * zi > 4.0);
-        k += ~done & 1;
-        done |= (Masks)(k >= limit);
-    }
-
-    __attribute__((always_inline)) bool allDone() const
-    {
-        long long all = -1;
-        for (int l = 0; l < N; ++l)
-            all &= done[l];
-        return all != 0;
+        rr = zr * zr;
+        ii = zi * zi;
+        going &= ~(Masks)(rr + ii > 4.0);
+        k -= going;
     }
 };
 
 template <int N, int G>
-__attribute__((always_inline)) inline void rowSpanBody(const double *cr, double ci, int maxIterations, int count,
-                                                     std::uint16_t *out)
+__attribute__((always_inline)) inline void spanBody(const Frame &frame, int first, int count)
 {
     constexpr int kPixels = N * G;
-    for (int first = 0; first < count; first += kPixels) {
-        const int n = std::min(kPixels, count - first);
+    int row = first / frame.width;
+    int column = first % frame.width;
+    for (int done = 0; done < count; done += kPixels) {
+        const int n = std::min(kPixels, count - done);
         Lanes<N> group[G];
-        for (int g = 0; g < G; ++g)
-            for (int l = 0; l < N; ++l)
-                group[g].cr[l] = cr[first + std::min(g * N + l, n - 1)];
-        // Steps past a lane's end change nothing, so the lanes are looked
-        // at only now and then.
-        for (bool all = false; !all;) {
+        // The lanes past the last pixel repeat it.
+        for (int p = 0; p < kPixels; ++p) {
+            group[p / N].cr[p % N] = frame.cr[column];
+            group[p / N].ci[p % N] = frame.ci[row];
+            if (p + 1 < n && ++column == frame.width) {
+                column = 0;
+                ++row;
+            }
+        }
+        if (++column == frame.width) {
+            column = 0;
+            ++row;
+        }
+        // Steps past a lane's end change nothing, so the lanes are looked at
+        // only now and then: when every one has left, or when those still
+        // going have reached the limit.
+        for (long long k = 1;;) {
+            // Unrolled, so that every lane's values stay in registers.
+#pragma GCC unroll 8
             for (int s = 0; s < kStepsPerCheck; ++s)
-                for (Lanes<N> &lanes : group)
-                    lanes.step(ci, maxIterations);
-            all = true;
-            for (const Lanes<N> &lanes : group)
-                all = all && lanes.allDone();
+#pragma GCC unroll 8
+                for (int g = 0; g < G; ++g)
+                    group[g].step();
+            k += kStepsPerCheck;
+            if (k >= frame.maxIterations)
+                break;
+            typename Lanes<N>::Masks going = group[0].going;
+#pragma GCC unroll 8
+            for (int g = 1; g < G; ++g)
+                going |= group[g].going;
+            long long any = 0;
+            for (int l = 0; l < N; ++l)
+                any |= going[l];
+            if (!any)
+                break;
         }
         for (int p = 0; p < n; ++p)
-            out[first + p] = std::uint16_t(std::min<long long>(group[p / N].k[p % N], maxIterations));
+            frame.out[first + done + p] =
+                std::uint16_t(std::min<long long>(group[p / N].k[p % N], frame.maxIterations));
     }
 }
 
-// The same body compiled for the processor's baseline and, on x86-64, once
-// more for AVX2 (wider vectors, the same IEEE operations: no fused
+// The same body compiled for the processor's baseline and, on x86, once more
+// for AVX2 and for AVX-512 (wider vectors, the same IEEE operations: no fused
 // multiply-add is allowed here).
-void rowSpanBaseline(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
+constexpr int kBaselineLanes = 2;
+constexpr int kBaselineGroups = 6;
+void spanBaseline(const Frame &frame, int first, int count)
 {
-    rowSpanBody<2, 6>(cr, ci, maxIterations, count, out);
+    spanBody<kBaselineLanes, kBaselineGroups>(frame, first, count);
 }
 
-// Not on Windows: its compilers do not keep the stack aligned for AVX values.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
-#define QUORLAN_WIDE_VECTORS 1
-__attribute__((target("avx2"))) void rowSpanWide(const double *cr, double ci, int maxIterations, int count,
-                                                 std::uint16_t *out)
+#if defined(__x86_64__) || defined(__i386__)
+#define QUORLAN_X86_VECTORS 1
+constexpr int kAvx2Groups = 4;
+__attribute__((target("avx2"))) void spanAvx2(const Frame &frame, int first, int count)
 {
-    rowSpanBody<4, 4>(cr, ci, maxIterations, count, out);
+    spanBody<4, kAvx2Groups>(frame, first, count);
 }
 
-bool hasWideVectors()
+constexpr int kAvx512Groups = 5;
+__attribute__((target("avx512f,avx512dq"))) void spanAvx512(const Frame &frame, int first, int count)
+{
+    spanBody<8, kAvx512Groups>(frame, first, count);
+}
+
+bool processorHas(Vectors vectors)
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    switch (vectors) {
+    case Vectors::Avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    case Vectors::Avx2: return __builtin_cpu_supports("avx2");
+    default: return true;
+    }
 }
 #endif
 #endif
 
-using RowSpan = void (*)(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out);
-
-void rowSpanScalar(const double *cr, double ci, int maxIterations, int count, std::uint16_t *out)
+// The path a request resolves to on this processor: the one asked for where
+// it is there, else the next narrower one.
+Vectors resolve(Vectors vectors)
 {
-    for (int j = 0; j < count; ++j)
-        out[j] = std::uint16_t(stepsAt(cr[j], ci, maxIterations));
-}
-
-RowSpan rowSpanFor(Vectors vectors)
-{
-#ifdef QUORLAN_WIDE_VECTORS
-    static const bool wide = hasWideVectors();
-    if (vectors == Vectors::Widest && wide)
-        return rowSpanWide;
+#ifdef QUORLAN_X86_VECTORS
+    static const bool avx512 = processorHas(Vectors::Avx512);
+    static const bool avx2 = processorHas(Vectors::Avx2);
+    if ((vectors == Vectors::Widest || vectors == Vectors::Avx512) && avx512)
+        return Vectors::Avx512;
+    if ((vectors == Vectors::Widest || vectors == Vectors::Avx512 || vectors == Vectors::Avx2) && avx2)
+        return Vectors::Avx2;
 #endif
 #ifdef QUORLAN_VECTOR_LANES
     if (vectors != Vectors::None)
-        return rowSpanBaseline;
+        return Vectors::Baseline;
 #endif
-    return rowSpanScalar;
+    return Vectors::None;
 }
 
-void renderRow(Picture &picture, int i, const std::vector<double> &cr, int maxIterations, RowSpan rowSpan)
+Kernel kernelFor(Vectors vectors)
 {
-    std::uint16_t *out = picture.steps.data() + std::size_t(i) * std::size_t(picture.width);
-    rowSpan(cr.data(), imaginaryPart(i, picture.height), maxIterations, picture.width, out);
+    switch (resolve(vectors)) {
+#ifdef QUORLAN_X86_VECTORS
+    case Vectors::Avx512: return {spanAvx512, 8 * kAvx512Groups};
+    case Vectors::Avx2: return {spanAvx2, 4 * kAvx2Groups};
+#endif
+#ifdef QUORLAN_VECTOR_LANES
+    case Vectors::Baseline: return {spanBaseline, kBaselineLanes * kBaselineGroups};
+#endif
+    default: return {spanScalar, 1};
+    }
 }
+
+// Threads kept from one picture to the next: at the dialog's size, starting
+// a thread for each core costs a good part of the whole picture.
+class Workers {
+public:
+    static Workers &instance()
+    {
+        static Workers workers;
+        return workers;
+    }
+
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    ~Workers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    // Runs job on the calling thread and on up to `helpers` kept threads,
+    // and returns once every one of them has left it. The job itself hands
+    // out the work, so a helper that comes late finds none and leaves.
+    void run(int helpers, const std::function<void()> &job)
+    {
+        const std::lock_guard<std::mutex> one(m_oneJob);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            try {
+                while (int(m_threads.size()) < helpers)
+                    m_threads.emplace_back([this] { serve(); });
+            } catch (const std::system_error &) {
+                // No more threads to be had: those there share the work.
+            }
+            m_job = &job;
+            ++m_generation;
+            m_wanted = std::min(helpers, int(m_threads.size()));
+        }
+        if (m_wanted > 0)
+            m_wake.notify_all();
+        job();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wanted = 0;
+        m_left.wait(lock, [this] { return m_running == 0; });
+        m_job = nullptr;
+    }
+
+private:
+    Workers() = default;
+
+    void serve()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || (m_generation != seen && m_wanted > 0); });
+            if (m_stopping)
+                return;
+            seen = m_generation;
+            --m_wanted;
+            ++m_running;
+            const std::function<void()> *job = m_job;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--m_running == 0)
+                m_left.notify_all();
+        }
+    }
+
+    std::mutex m_oneJob; // one picture at a time
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_left;
+    std::vector<std::thread> m_threads;
+    const std::function<void()> *m_job = nullptr;
+    std::uint64_t m_generation = 0;
+    int m_wanted = 0;  // helpers still to join the current job
+    int m_running = 0; // helpers in it now
+    bool m_stopping = false;
+};
 
 } // namespace
+
+bool available(Vectors vectors)
+{
+    return vectors == Vectors::Widest || resolve(vectors) == vectors;
+}
+
+Vectors widest()
+{
+    return resolve(Vectors::Widest);
+}
+
+int doubleLanes(Vectors vectors)
+{
+    switch (resolve(vectors)) {
+    case Vectors::Avx512: return 8;
+    case Vectors::Avx2: return 4;
+    case Vectors::Baseline: return 2;
+    default: return 1;
+    }
+}
+
+const char *name(Vectors vectors)
+{
+    switch (vectors) {
+    case Vectors::Widest: return "widest";
+    case Vectors::Avx512: return "AVX-512";
+    case Vectors::Avx2: return "AVX2";
+#if defined(__x86_64__) || defined(__i386__)
+    case Vectors::Baseline: return "SSE2";
+#else
+    case Vectors::Baseline: return "baseline";
+#endif
+    case Vectors::None: return "none";
+    }
+    return "";
+}
 
 Picture renderReference(int width, int height, int maxIterations)
 {
@@ -201,9 +396,13 @@ Picture renderReference(int width, int height, int maxIterations)
     return picture;
 }
 
+// About this many pixels are handed out at once: few enough that the last
+// run, inside the set, is short beside the whole picture.
+constexpr int kTilePixels = 80;
+
 Picture render(int width, int height, int maxIterations, int threads, Vectors vectors)
 {
-    const RowSpan rowSpan = rowSpanFor(vectors);
+    const Kernel kernel = kernelFor(vectors);
     Picture picture = blank(width, height);
     maxIterations = std::clamp(maxIterations, 1, 65535);
     if (picture.steps.empty())
@@ -211,29 +410,32 @@ Picture render(int width, int height, int maxIterations, int threads, Vectors ve
     std::vector<double> cr(std::size_t(picture.width));
     for (int j = 0; j < picture.width; ++j)
         cr[std::size_t(j)] = realPart(j, picture.width);
+    std::vector<double> ci(std::size_t(picture.height));
+    for (int i = 0; i < picture.height; ++i)
+        ci[std::size_t(i)] = imaginaryPart(i, picture.height);
+    const Frame frame{cr.data(), ci.data(), picture.width, maxIterations, picture.steps.data()};
+
+    // Pixels inside the set cost 2400 steps, those far outside a few: each
+    // thread takes the next small run of pixels still to do, so that none
+    // is left with a long one at the end.
+    const int pixels = picture.width * picture.height;
+    const int tile = kernel.pixelsAtOnce * std::max(1, kTilePixels / kernel.pixelsAtOnce);
+    const int tiles = (pixels + tile - 1) / tile;
+    std::atomic<int> nextTile{0};
+    const std::function<void()> work = [&] {
+        for (int t = nextTile++; t < tiles; t = nextTile++) {
+            const int first = t * tile;
+            kernel.span(frame, first, std::min(tile, pixels - first));
+        }
+    };
 
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, picture.height);
-
-    // Rows near the set cost far more than rows outside it: each worker
-    // takes the next row still to do.
-    std::atomic<int> nextRow{0};
-    auto work = [&] {
-        for (int i = nextRow++; i < picture.height; i = nextRow++)
-            renderRow(picture, i, cr, maxIterations, rowSpan);
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(std::size_t(threads - 1));
-    try {
-        for (int t = 1; t < threads; ++t)
-            workers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // No more threads to be had: those already running share the rows.
-    }
-    work();
-    for (std::thread &worker : workers)
-        worker.join();
+    threads = std::min(threads, tiles);
+    if (threads <= 1)
+        work();
+    else
+        Workers::instance().run(threads - 1, work);
     return picture;
 }
 

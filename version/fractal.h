@@ -24,13 +24,24 @@ struct Picture {
 // form must match step for step.
 Picture renderReference(int width, int height, int maxIterations = kMaxIterations);
 
-// Which vector units render() may use: the widest the processor has, only
-// those every processor of its kind has, or none (one pixel at a time).
-enum class Vectors { Widest, Baseline, None };
+// Which vector units render() may use: the widest the processor has, one
+// named unit (where the processor lacks it, the next narrower one it has),
+// only those every processor of its kind has (SSE2 on x86), or none (one
+// pixel at a time).
+enum class Vectors { Widest, Avx512, Avx2, Baseline, None };
 
-// The same picture, rows shared among the processor's cores and several
-// pixels computed side by side in the vector units. threads = 0 takes one
-// per core.
+// Whether render() uses these very units on this processor in this build.
+bool available(Vectors vectors);
+// The units Vectors::Widest stands for here.
+Vectors widest();
+// Doubles side by side in one vector of the units a request resolves to.
+int doubleLanes(Vectors vectors);
+// "AVX-512", "AVX2", "SSE2", ...
+const char *name(Vectors vectors);
+
+// The same picture, pixels shared among the processor's cores and several
+// computed side by side in the vector units. threads = 0 takes one per
+// core. The threads are kept for the next picture.
 Picture render(int width, int height, int maxIterations = kMaxIterations, int threads = 0,
                Vectors vectors = Vectors::Widest);
 

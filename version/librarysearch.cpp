@@ -90,6 +90,19 @@ QStringList windowsSystemFolders()
     return folders;
 }
 #endif
+// The file `name` in `folder`, or one whose name differs from it only in
+// letter case; empty when there is neither.
+QString fileInFolder(const QDir &folder, const QString &name)
+{
+    const QString exact = folder.filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return QString();
+}
 
 QStringList splitList(const QString &list)
 {
@@ -143,13 +156,17 @@ QString locate(const QString &name, const Places &places)
 {
     if (name.isEmpty())
         return QString();
-    if (name.contains(u'/') || (pathSeparatorIsBackslash && (name.contains(u'\\') || name.contains(u':'))))
-        return QFileInfo(name).isFile() ? name : QString();
-    for (const QString &folder : searchFolders(places)) {
-        const QString candidate = QDir(folder).filePath(name);
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+    if (name.contains(u'/') || (pathSeparatorIsBackslash && (name.contains(u'\\') || name.contains(u':')))) {
+        const QFileInfo given(name);
+        if (given.isFile())
+            return name;
+        if (given.fileName().isEmpty())
+            return QString();
+        return fileInFolder(given.dir(), given.fileName());
     }
+    for (const QString &folder : searchFolders(places))
+        if (const QString found = fileInFolder(QDir(folder), name); !found.isEmpty())
+            return found;
     return QString();
 }
 

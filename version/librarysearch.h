@@ -36,6 +36,9 @@ QStringList searchFolders(const Places &places);
 // The file a name stands for: a name with a folder separator (or, on Windows, a
 // drive) as it stands,
 // a bare name in the first search folder that holds it. Empty when none does.
+// Names come from lists written on Windows, where letter case does not
+// matter: where a folder holds no file of exactly that name, a file whose
+// name differs from it only in letter case is taken (the first by name).
 QString locate(const QString &name, const Places &places);
 
 // The version a shared library's real file name carries after ".so."

@@ -10,7 +10,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("version"));
     QApplication::setWindowIcon(discs::programIcon());
-    VersionDialog dialog({QCoreApplication::applicationDirPath(), messageBoxes()});
+    MessageBoxes messages;
+    VersionDialog dialog({QCoreApplication::applicationDirPath(), &messages});
     dialog.exec();
     return 0;
 }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messages.h"
 
-ShowMessage messageBoxes()
+void MessageBoxes::show(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
-    return [](QWidget *parent, QMessageBox::Icon icon, const QString &text) {
-        QMessageBox box(icon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
-        box.exec();
-    };
+    QMessageBox box(icon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // names of files.dat and the disk, never markup
+    box.exec();
 }

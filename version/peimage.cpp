@@ -2,7 +2,6 @@
 #include "peimage.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 #include <vector>
 
@@ -29,14 +28,27 @@ constexpr quint32 kLanguageUsEnglish = 0x409;
 // A VS_VERSIONINFO's length is a 16-bit field: no more than this is ever needed.
 constexpr quint64 kMaxVersionResource = 0xFFFF;
 
+// Little-endian fields of a block read whole before; a field outside it reads as 0.
+// Byte by byte through at(): a copy from constData() makes gcc warn of reads past
+// the shared empty array even where the block is known to be long enough.
+quint32 littleEndian(const QByteArray &bytes, qsizetype at, int width)
+{
+    if (at < 0 || at > bytes.size() - width)
+        return 0;
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
 quint16 u16(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return quint16(littleEndian(bytes, at, 2));
 }
 
 quint32 u32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndian(bytes, at, 4);
 }
 
 class Reader {

@@ -18,6 +18,18 @@ namespace {
 
 constexpr int kColumnWidths[] = {150, 75, 75};
 
+// What a row's disc says, in words, for those who cannot see it.
+QString stateText(const FoundVersion &found, bool satisfied)
+{
+    if (satisfied)
+        return QStringLiteral("satisfied");
+    if (found.hasVersion && found.found != QLatin1String("?"))
+        return QStringLiteral("older than needed");
+    if (found.fileFound)
+        return QStringLiteral("no version");
+    return QStringLiteral("not found");
+}
+
 QFont dialogFont()
 {
     QFont font;
@@ -96,8 +108,8 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
 void VersionDialog::fillList()
 {
     filesdat::Reading reading = filesdat::read(m_setup.programFolder);
-    if (!reading.error.isEmpty() && m_setup.showMessage)
-        m_setup.showMessage(this, QMessageBox::Warning, reading.error);
+    if (!reading.error.isEmpty() && m_setup.messages)
+        m_setup.messages->show(this, QMessageBox::Warning, reading.error);
 
     for (VersionEntry &entry : reading.entries) {
         const FoundVersion found = ReadFoundVersion(entry.name, m_setup.programFolder);
@@ -105,6 +117,11 @@ void VersionDialog::fillList()
         const bool satisfied = found.hasVersion && VersionSatisfied(entry.needed, entry.found);
         auto *item = new QTreeWidgetItem(m_list, {entry.name, entry.found, entry.needed});
         item->setData(FileNameColumn, Qt::UserRole, satisfied);
+        // A screen reader names the row with its state; each cell describes it.
+        const QString state = stateText(found, satisfied);
+        item->setData(FileNameColumn, Qt::AccessibleTextRole, entry.name + QStringLiteral(", ") + state);
+        for (int c = FileNameColumn; c <= NeedVersionColumn; ++c)
+            item->setData(c, Qt::AccessibleDescriptionRole, state);
     }
     reading.entries.clear();
     paintDiscs();
@@ -138,8 +155,8 @@ void VersionDialog::cmdFractal_Click()
     repaint();
     const double seconds = double(timer.elapsed()) / 1000.0;
 
-    if (m_setup.showMessage)
-        m_setup.showMessage(this, QMessageBox::Information,
+    if (m_setup.messages)
+        m_setup.messages->show(this, QMessageBox::Information,
                             QString::asprintf("It took %.2f seconds to render that Mandelbrot fractal with %d max iterations!",
                                               seconds, fractal::kMaxIterations));
     m_fractal = QImage();

@@ -18,7 +18,7 @@ class VersionDialog : public QDialog {
 public:
     struct Setup {
         QString programFolder;   // where files.dat lies; bare names are looked for here first
-        ShowMessage showMessage; // how messages reach the user
+        Messages *messages = nullptr; // how messages reach the user
     };
 
     explicit VersionDialog(Setup setup, QWidget *parent = nullptr);

@@ -2,7 +2,6 @@
 #include "versioninfo.h"
 
 #include "librarysearch.h"
-
 #include "peimage.h"
 #include "versionblock.h"
 
@@ -22,12 +21,14 @@ namespace versioninfo {
 
 #ifdef Q_OS_WIN
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder)
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
 {
     // The file is found in the order Windows programs search (librarysearch), then handed to
     // the system by its full name in UTF-16, so a folder with letters outside the ANSI code
     // page works too.
     const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
+    if (fileFound)
+        *fileFound = !path.isEmpty();
     if (path.isEmpty())
         return std::nullopt;
     // The system's functions take damaged images on trust (Wine's read past the end of a
@@ -85,9 +86,11 @@ bool isElfFile(QFile &file)
 
 } // namespace
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder)
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
 {
     const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
+    if (fileFound)
+        *fileFound = !path.isEmpty();
     if (path.isEmpty())
         return std::nullopt;
     QFile file(path);

@@ -25,8 +25,10 @@ struct VersionInfo {
 
 // The version information of the file a name stands for (a bare name is
 // searched for, starting in programFolder); nothing when the file is missing
-// or has none, or when what it has is damaged.
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder);
+// or has none, or when what it has is damaged. fileFound, where given, says
+// whether the file itself is there.
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder,
+                                           bool *fileFound = nullptr);
 
 struct Value {
     enum Status {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Batch work of quorlan-cli: "check" over many class files and "export" of each, in one
-// process, against reading the same bytes with cat. Usage: bench_cli [files]
+// process, against reading the same bytes with cat; then "import" of the personality files
+// written, against that check. Usage: bench_cli [files]
 #include "classfile.h"
 #include "clitool.h"
 
@@ -107,5 +108,25 @@ int main(int argc, char **argv)
                 "x%.2f of cat plus writing the same files plainly, %.3f s)%s\n",
                 count, floor, check, check / floor, exp, exp / floor, exp / (floor + write), write,
                 checked == 0 && exported == 0 ? "" : " | SOME FAILED");
-    return checked | exported;
+
+    // Importing the personality files just written, against checking the class files:
+    // the goal is at most three times the check.
+    QStringList perFiles;
+    for (const QString &f : files)
+        perFiles << outDir + "/" + QFileInfo(f).completeBaseName() + ".per";
+    const QString backDir = dir.filePath(QStringLiteral("back"));
+    QDir().mkpath(backDir);
+    t.restart();
+    const int imported = cli::run(QStringList{"quorlan-cli", "import", "--lists", lists, "--to", backDir} + perFiles,
+                                  lists, out, err);
+    const double imp = t.nsecsElapsed() / 1e9;
+    t.restart();
+    const int checkedPer = cli::run(QStringList{"quorlan-cli", "check", "--lists", lists} + perFiles, lists, out, err);
+    const double checkPer = t.nsecsElapsed() / 1e9;
+    std::printf("%d personality files: import %.3f s (x%.2f of the check of as many class files; goal x3) | "
+                "check %.3f s%s\n",
+                count, imp, imp / check, checkPer, imported == 0 && checkedPer == 0 ? "" : " | SOME FAILED");
+    if (imported || checkedPer)
+        std::fprintf(stderr, "%s\n", qPrintable(sink.left(2000)));
+    return checked | exported | imported | checkedPer;
 }

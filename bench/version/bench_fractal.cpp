@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times the checker's fractal at the dialog's size and at a larger one, the
-// plain loop against the form the dialog uses, and checks that every form
-// gives the same picture, pixel for pixel. Also prints the machine's limit
-// (hardware threads x double lanes of the widest vector unit the renderer
-// uses) and how much of it the speed-up reaches.
+// Times the checker's fractal at the dialog's size and at a larger one: the
+// plain loop against each vector path on one thread and against the form the
+// dialog uses (every hardware thread, the widest vectors), and checks that
+// every form gives the same picture, pixel for pixel. Prints the machine's
+// limit (hardware threads x doubles in the widest vector unit), how much of
+// it the speed-up reaches against the goal, and the load average seen, since
+// other work on the machine takes its share of the threads.
 // Usage: bench_fractal [width height [rounds]]
 #include "fractal.h"
 
@@ -11,26 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
-
-// Doubles side by side in the widest vector unit render() picks on this
-// machine: the same choice the renderer makes (AVX2 where the processor has
-// it, else the two-lane baseline form).
-int widestDoubleLanes()
-{
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return 4;
-#endif
-#if defined(__GNUC__) || defined(__clang__)
-    return 2;
-#else
-    return 1;
-#endif
-}
 
 std::size_t differingPixels(const fractal::Picture &a, const fractal::Picture &b)
 {
@@ -43,57 +31,114 @@ std::size_t differingPixels(const fractal::Picture &a, const fractal::Picture &b
 }
 
 template <typename F>
-double bestSeconds(int rounds, F &&f)
+double seconds(F &&f)
 {
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
-int run(int width, int height, int rounds)
+// The median of `rounds` timings, or of as many more as fit in a quarter of
+// a second, so that the short ones are not one lucky or unlucky run.
+template <typename F>
+double medianSeconds(int rounds, F &&f)
 {
+    std::vector<double> times;
+    double total = 0;
+    while (int(times.size()) < rounds || (total < 0.25 && times.size() < 1000)) {
+        times.push_back(seconds(f));
+        total += times.back();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(file >> one >> five >> fifteen))
+        return "not known";
+    return one + " " + five + " " + fifteen;
+}
+
+unsigned hardwareThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Why the limit is what it is.
+void printLimit()
+{
+    const fractal::Vectors widest = fractal::widest();
+    const int lanes = fractal::doubleLanes(widest);
+    std::printf("limit: %u hardware threads x %d lanes = x%u: the widest vector unit here is %s "
+                "(%d bits, %d doubles side by side)\n",
+                hardwareThreads(), lanes, hardwareThreads() * unsigned(lanes), fractal::name(widest), lanes * 64,
+                lanes);
+}
+
+int run(int width, int height, int rounds, double goalPercent)
+{
+    int failures = 0;
     fractal::Picture reference;
+    const double plain = medianSeconds(rounds, [&] { reference = fractal::renderReference(width, height); });
+    if (reference.steps.size() != std::size_t(width) * std::size_t(height)) {
+        std::printf("%d x %d: the plain loop gave a picture of the wrong size\n", width, height);
+        return 1;
+    }
+    std::printf("%5d x %-5d plain loop %8.5f s (median)\n", width, height, plain);
+
+    const fractal::Vectors paths[] = {fractal::Vectors::Avx512, fractal::Vectors::Avx2, fractal::Vectors::Baseline,
+                                      fractal::Vectors::None};
+    std::printf("              1 thread:");
+    for (fractal::Vectors path : paths) {
+        if (!fractal::available(path)) {
+            std::printf(" | %s not on this processor", fractal::name(path));
+            continue;
+        }
+        fractal::Picture picture;
+        const double took = medianSeconds(1, [&] { picture = fractal::render(width, height, fractal::kMaxIterations, 1, path); });
+        const bool same = differingPixels(picture, reference) == 0;
+        failures += !same;
+        std::printf(" | %s %.5f s (x%.1f)%s", fractal::name(path), took, plain / took, same ? "" : " PICTURES DIFFER");
+    }
+    std::printf("\n");
+
+    const unsigned threads = hardwareThreads();
     fractal::Picture fast;
-    fractal::Picture single;
-    fractal::Picture baseline;
-    const double plain = bestSeconds(rounds, [&] { reference = fractal::renderReference(width, height); });
-    const double oneThread = bestSeconds(rounds, [&] { single = fractal::render(width, height, fractal::kMaxIterations, 1); });
-    const double base = bestSeconds(rounds, [&] {
-        baseline = fractal::render(width, height, fractal::kMaxIterations, 1, fractal::Vectors::Baseline);
-    });
-    const double all = bestSeconds(rounds, [&] { fast = fractal::render(width, height); });
-    const std::size_t differ =
-        differingPixels(fast, reference) + differingPixels(single, reference) + differingPixels(baseline, reference);
-    const bool same = differ == 0 && reference.steps.size() == std::size_t(width) * std::size_t(height);
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    const int lanes = widestDoubleLanes();
-    const double limit = double(threads) * lanes;
-    std::printf("%5d x %-5d plain %7.4f s | 1 thread: baseline vectors %7.4f s (x%.1f), widest %7.4f s (x%.1f) | "
-                "%u threads %7.4f s (x%.1f)\n"
-                "              limit %u threads x %d lanes = x%.0f, reached %.0f%% of it | %s\n",
-                width, height, plain, base, plain / base, oneThread, plain / oneThread, threads, all, plain / all,
-                threads, lanes, limit, 100.0 * (plain / all) / limit,
-                same ? "every pixel identical" : "PICTURES DIFFER");
-    if (!same)
+    const double all = medianSeconds(rounds, [&] { fast = fractal::render(width, height); });
+    const std::size_t differ = differingPixels(fast, reference);
+    failures += differ != 0;
+    const double limit = double(threads) * fractal::doubleLanes(fractal::widest());
+    const double reached = 100.0 * (plain / all) / limit;
+    std::printf("              %u threads, %s: %8.5f s (median), x%.1f = %.0f%% of the limit x%.0f, goal %.0f%%: %s | %s\n",
+                threads, fractal::name(fractal::widest()), all, plain / all, reached, limit, goalPercent,
+                reached >= goalPercent ? "met" : "NOT MET", differ == 0 ? "every pixel identical" : "PICTURES DIFFER");
+    if (differ)
         std::printf("              %zu pixels differ from the plain loop\n", differ);
-    return same ? 0 : 1;
+    return failures;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::printf("load average before: %s\n", loadAverage().c_str());
+    printLimit();
+    // The first picture also starts the threads that the next ones reuse.
+    const double first = seconds([] { fractal::render(363, 205); });
+    const double again = seconds([] { fractal::render(363, 205); });
+    std::printf("the dialog's picture: first %.5f s (threads started), next %.5f s (threads kept)\n", first, again);
+    int failures = 0;
     if (argc >= 3) {
         const int rounds = argc >= 4 ? std::atoi(argv[3]) : 3;
-        return run(std::atoi(argv[1]), std::atoi(argv[2]), std::max(1, rounds));
+        failures += run(std::atoi(argv[1]), std::atoi(argv[2]), std::max(1, rounds), 70);
+    } else {
+        failures += run(363, 205, 5, 40);  // the dialog at the classic font
+        failures += run(1200, 800, 3, 70); // a large window
     }
-    int failures = 0;
-    failures += run(363, 205, 5);  // the dialog at the classic font
-    failures += run(1200, 800, 2); // a large window
+    std::printf("load average after: %s\n", loadAverage().c_str());
     return failures;
 }

@@ -4,7 +4,7 @@
 // Every window of the two programs, built as the programs build them, for the tests that
 // look at all of them at once (the help document's coverage, names and keyboard reach).
 
-#include "appfakes.h"
+#include "programrun.h"
 #include "frmabout.h"
 #include "frmdir.h"
 #include "frmdocument.h"
@@ -26,38 +26,9 @@
 #include <utility>
 #include <vector>
 
-class NoShell : public Shell {
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
-struct AllWindows {
-    const QString data = QStringLiteral(QUORLAN_DATA_DIR);
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    FixedClock clock;
-    NoShell shell;
-    std::unique_ptr<IniSettingsStore> store;
-    DocumentHelp help{data};
-    ModuleValues values;
-    std::unique_ptr<frmMain> main;
-
-    AllWindows()
-    {
-        store = std::make_unique<IniSettingsStore>(dir.filePath(QStringLiteral("quorlan.ini")));
-        values.AuthInfoName = QStringLiteral("Kyle Katarn");
-        values.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
-        frmMain::Seams seams{&prompts, store.get(), &clock, &help, nullptr, data};
-        main = std::make_unique<frmMain>(values, seams);
-        main->load();
-    }
-
-    frmDocument *document() const
-    {
-        const QList<frmDocument *> docs = main->openDocuments();
-        return docs.isEmpty() ? nullptr : docs.first();
-    }
+// The editor's main window, built and loaded but not shown, with the dialogs on demand.
+struct AllWindows : Run {
+    AllWindows() { build(); }
 
     // The dialogs, each as its command opens it, the version checker's window and the help
     // window. The directory chooser belongs to its options dialog, as when it is opened.
@@ -85,7 +56,7 @@ struct AllWindows {
         prop->SetLbls(rec, doc, QStringLiteral("weap.dat"));
 
         auto weap = std::make_unique<frmEditWeap>(prompts, data, main.get());
-        weap->SetWeap(data + QLatin1Char('/'), QStringLiteral("weap.dat"), QStringLiteral("x.qnf"), 0);
+        weap->SetWeap(data + QLatin1Char('/'), QStringLiteral("weap.dat"), QStringLiteral("x.qnf"));
 
         auto helpWindow = std::make_unique<HelpWindow>();
         helpWindow->load(QDir(data).filePath(QStringLiteral("help/quorlan.html")), nullptr);

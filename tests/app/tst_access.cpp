@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -173,6 +174,22 @@ private Q_SLOTS:
         QVERIFY(!controls.isEmpty());
         const QStringList nameless = unnamed(controls);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    }
+
+    void statusReportsReachScreenReaders()
+    {
+        AllWindows app;
+        QVERIFY(activate(app.main.get()));
+        QLabel *text = app.main->sbPanels[0];
+        QVERIFY(app.main->saveDocument(app.document(), app.dir.filePath(QStringLiteral("s.qnf")),
+                                       QStringLiteral("s.qnf")));
+        // Each panel is read by what it says.
+        QCOMPARE(spokenName(text), QStringLiteral(".qnf file saved"));
+        app.clock.at = app.clock.at.addDays(1);
+        app.main->updateClock();
+        QCOMPARE(spokenName(app.main->sbPanels[1]), app.main->sbPanels[1]->text());
+        QCOMPARE(spokenName(app.main->sbPanels[2]), app.main->sbPanels[2]->text());
+        QVERIFY(!app.main->sbPanels[1]->text().isEmpty());
     }
 
     void dialogControlsAreNamedAndReachedByTab()

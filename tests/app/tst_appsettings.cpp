@@ -21,6 +21,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(PixelRect)
+
 class tst_AppSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -90,6 +92,9 @@ private Q_SLOTS:
         QTest::newRow("blanks") << " 900 " << 900.0;
         QTest::newRow("not a number") << "wide" << 1000.0;
         QTest::newRow("empty") << "" << 1000.0;
+        QTest::newRow("nan") << "nan" << 1000.0;
+        QTest::newRow("infinite") << "-inf" << 1000.0;
+        QTest::newRow("beyond float") << "1e39" << 1000.0;
     }
     void placementText()
     {
@@ -118,6 +123,44 @@ private Q_SLOTS:
         // Moved and resized: the new pixels in twips.
         QCOMPARE(appsettings::toTwips(PixelRect{100, 67, 500, 433}, loaded),
                  (Placement{1500, 1000, 7500, 6500}));
+    }
+
+    void absurdPlacementIsBroughtOnScreen_data()
+    {
+        QTest::addColumn<PixelRect>("outer");
+        QTest::addColumn<PixelRect>("placed");
+        // Two screens side by side, each less its panel at the bottom.
+        QTest::newRow("on screen: kept") << PixelRect{100, 80, 600, 500} << PixelRect{100, 80, 600, 500};
+        QTest::newRow("on the second screen") << PixelRect{1500, 10, 600, 500} << PixelRect{1500, 10, 600, 500};
+        QTest::newRow("partly off the right: kept") << PixelRect{1200, 80, 600, 500} << PixelRect{1200, 80, 600, 500};
+        QTest::newRow("huge size") << PixelRect{66, 66, 66666666, 66666666} << PixelRect{0, 0, 1280, 1000};
+        QTest::newRow("huge size on the second") << PixelRect{1300, 0, 5000, 5000} << PixelRect{1280, 0, 1280, 1000};
+        QTest::newRow("far up and left") << PixelRect{-6666666, -6666666, 600, 500} << PixelRect{0, 0, 600, 500};
+        QTest::newRow("title bar above the screen") << PixelRect{100, -10, 600, 500} << PixelRect{100, 0, 600, 500};
+        QTest::newRow("only a corner shows") << PixelRect{-580, 80, 600, 500} << PixelRect{0, 80, 600, 500};
+        QTest::newRow("below the screens") << PixelRect{100, 990, 600, 500} << PixelRect{100, 500, 600, 500};
+        QTest::newRow("far right") << PixelRect{9000, 80, 600, 500} << PixelRect{680, 80, 600, 500};
+        QTest::newRow("no size") << PixelRect{100, 80, 0, -5} << PixelRect{100, 80, 1, 1};
+    }
+    void absurdPlacementIsBroughtOnScreen()
+    {
+        QFETCH(PixelRect, outer);
+        QFETCH(PixelRect, placed);
+        const QList<QRect> screens{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1280, 1000)};
+        QCOMPARE(appsettings::clampToScreens(outer, screens), placed);
+        QCOMPARE(appsettings::clampToScreens(outer, {}), outer);
+    }
+
+    void storedValuesBeyondAnyScreenStayNumbers()
+    {
+        // 1e30 twips does not overflow the pixel count.
+        MapStore store;
+        for (const char *key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+            store.values[QStringLiteral("Settings/") + QLatin1String(key)] = QStringLiteral("1e30");
+        const PixelRect r = appsettings::toPixels(appsettings::readPlacement(store));
+        QVERIFY(r.left > 1000000 && r.width > 1000000);
+        QCOMPARE(appsettings::clampToScreens(r, {QRect(0, 0, 1280, 1000)}), (PixelRect{0, 0, 1280, 1000}));
+        QCOMPARE(appsettings::twipsToPixels(-1e30), -appsettings::twipsToPixels(1e30));
     }
 
     void commandLine_data()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appfakes.h"
+#include "programrun.h"
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "mru.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"
@@ -42,75 +43,8 @@ namespace {
 const QString kData = QStringLiteral(QUORLAN_DATA_DIR);
 const QString kCaption = QStringLiteral("Quorlan by Ashwell");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// One run of the program: a main window over scripted prompts, a fixed clock and a
-// settings file of its own.
-struct Run {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    FixedClock clock;
-    std::unique_ptr<IniSettingsStore> store;
-    DocumentHelp help{kData};
-    ModuleValues values;
-    std::unique_ptr<frmMain> w;
-
-    explicit Run(bool withAuthor = true)
-    {
-        store = std::make_unique<IniSettingsStore>(iniPath());
-        if (withAuthor) {
-            values.AuthInfoName = QStringLiteral("Kyle Katarn");
-            values.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        }
-        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
-    }
-    QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
-    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
-
-    frmMain &start(HelpLayer *helpLayer = nullptr, const QString &programDir = kData)
-    {
-        frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, nullptr, programDir};
-        w = std::make_unique<frmMain>(values, seams);
-        w->load();
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("the main window did not become active");
-        return *w;
-    }
-
-    // A class file as the program writes it.
-    QString writeClass(const QString &name, const QString &clsName = QStringLiteral("Sniper"))
-    {
-        ClassRecord rec;
-        rec.txtClsName = clsName;
-        rec.txtClsVers = QStringLiteral("1");
-        const AuthorInfo a{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
-        const QString p = path(name);
-        DocState doc = savedState(newClassState(a, clock.at), p, name, a, clock.at);
-        writeAll(p, mdlSaveQNF::classFileBytes(rec, doc));
-        return p;
-    }
-
-    frmDocument *active() const { return w->activeDocument(); }
-    QStringList captions() const
-    {
-        QStringList out;
-        for (frmDocument *d : w->openDocuments())
-            out << d->windowTitle();
-        return out;
-    }
-};
+using testsupport::readFile;
+using testsupport::writeFile;
 
 void edit(frmDocument *doc, const QString &text)
 {
@@ -131,13 +65,12 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         // 1000 and 6500 twips.
-        QCOMPARE(w.pos(), QPoint(67, 67));
-        QCOMPARE(w.size(), QSize(433, 433));
+        // The stored place is the outer rectangle, frame included.
+        QTRY_COMPARE(w.frameGeometry(), QRect(67, 67, 433, 433));
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
-        QCOMPARE(run.active()->doc.AppVer, QStringLiteral("0.3.0"));
-        QCOMPARE(run.active()->doc.dtCreated, run.clock.at);
-        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
+        QCOMPARE(run.active()->document()->state().AppVer, QStringLiteral("0.3.0"));
+        QCOMPARE(run.active()->document()->state().dtCreated, run.clock.at);
         // The class window opens at the size of its client area.
         QCOMPARE(run.active()->size(), run.active()->sizeHint());
         for (QAction *a : w.mnuFileMRU)
@@ -185,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(w.DocTotal, 5);
         QCOMPARE(w.Documents.size(), 5);
         QVERIFY(w.Documents[2].isNull());
-        QCOMPARE(w.Documents[4]->Tag, QStringLiteral("5"));
+        QCOMPARE(w.Documents[4]->windowTitle(), QStringLiteral("Class 5"));
         // Window > New Window and the toolbar's "New" do what New does.
         w.mnuWindowNewWindow_Click();
         w.tbToolBar_ButtonClick(QStringLiteral("New"));
@@ -219,7 +152,7 @@ private Q_SLOTS:
         w.mnuFileNew_Click();
         QVERIFY(!w.mnuEditWeap->isEnabled());
         w.mdiArea()->activatePreviousSubWindow();
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("saved.qnf"));
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("saved.qnf"));
         QVERIFY(w.mnuEditWeap->isEnabled());
 
         w.mnuFileClose_Click();
@@ -263,24 +196,61 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages[0].buttons, Prompts::Buttons::YesNoCancel);
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QVERIFY(run.active()->doc.bMod);
+        QVERIFY(run.active()->document()->isModified());
 
         // A class just read is already changed; the question names its file; No closes.
         const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
-        const QByteArray before = readAll(p);
+        const QByteArray before = readFile(p);
         QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
         run.prompts.answers.push_back(Prompts::Answer::No);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.texts().last(), QStringLiteral("Save changes to rebel.qnf?"));
         QTRY_COMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(readAll(p), before);
+        QCOMPARE(readFile(p), before);
 
-        // Yes on a never-saved class asks for a name; cancelling that still closes it.
+        // Yes on a never-saved class asks for a name; cancelling that keeps the class open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.dialogs.size(), 1);
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Save);
-        QTRY_VERIFY(w.openDocuments().isEmpty());
+        QTest::qWait(0);
+        QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
+        QVERIFY(run.active()->document()->isModified());
+    }
+
+    // Yes, then Cancel in the Save As dialog or a save that fails: Exit and the close box
+    // are cancelled, as by Cancel on the question, and no class is lost.
+    void exitKeepsAClassWhoseSaveDidNotHappen_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("exit, save as cancelled") << false << false;
+        QTest::newRow("close box, save as cancelled") << true << false;
+        QTest::newRow("exit, save fails") << false << true;
+        QTest::newRow("close box, save fails") << true << true;
+    }
+
+    void exitKeepsAClassWhoseSaveDidNotHappen()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, saveFails);
+        Run run;
+        frmMain &w = run.start();
+        edit(run.active(), QStringLiteral("Scout"));
+        run.prompts.answers = {Prompts::Answer::Yes};
+        if (saveFails)
+            run.prompts.files.push_back(run.path(QStringLiteral("no/such/folder/c.qnf")));
+        if (closeBox)
+            QVERIFY(!w.close());
+        else
+            w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(run.prompts.messages.size(), saveFails ? 2 : 1);
+        QTest::qWait(0);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.openDocuments().size(), 1);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Scout"));
+        QVERIFY(run.active()->document()->isModified());
     }
 
     void closeYesSavesThenCloses()
@@ -293,7 +263,7 @@ private Q_SLOTS:
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QVERIFY(run.prompts.dialogs.isEmpty()); // it has a file: no dialog
-        QVERIFY(readAll(p).contains("\r\nRebel Trooper\r\n"));
+        QVERIFY(readFile(p).contains("\r\nRebel Trooper\r\n"));
         QTRY_COMPARE(w.openDocuments().size(), 1);
     }
 
@@ -311,29 +281,29 @@ private Q_SLOTS:
         QCOMPARE(d.defaultSuffix, QStringLiteral("qnf"));
         QCOMPARE(d.initialDir, run.values.DefSaveDir);
         QVERIFY(d.overwritePrompt);
-        QVERIFY(run.active()->doc.bMod);
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QVERIFY(run.active()->document()->isModified());
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
 
         const QString p = run.path("sniper.qnf");
         run.prompts.files.push_back(p);
         w.mnuFileSave_Click();
         frmDocument *doc = run.active();
-        QCOMPARE(doc->doc.strFile, p);
-        QCOMPARE(doc->doc.strFileTitle, QStringLiteral("sniper.qnf"));
-        QVERIFY(!doc->doc.bMod);
-        QCOMPARE(doc->doc.dtMod, run.clock.at);
-        QCOMPARE(doc->doc.LastAuthName, QStringLiteral("Kyle Katarn"));
+        QCOMPARE(doc->document()->state().strFile, p);
+        QCOMPARE(doc->document()->state().strFileTitle, QStringLiteral("sniper.qnf"));
+        QVERIFY(!doc->document()->isModified());
+        QCOMPARE(doc->document()->state().dtMod, run.clock.at);
+        QCOMPARE(doc->document()->state().LastAuthName, QStringLiteral("Kyle Katarn"));
         QCOMPARE(doc->windowTitle(), QStringLiteral("Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - Sniper version 2 - [sniper.qnf]"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file saved"));
-        QCOMPARE(readAll(p), mdlSaveQNF::classFileBytes(doc->record(), doc->doc));
+        QCOMPARE(readFile(p), mdlSaveQNF::classFileBytes(doc->document()->record(), doc->document()->state()));
 
         // Now it has a file: Save writes there without a dialog.
         edit(doc, QStringLiteral("Sniper Elite"));
         w.mnuFileSave_Click();
         QCOMPARE(run.prompts.dialogs.size(), 2);
-        QVERIFY(readAll(p).contains("\r\nSniper Elite\r\n"));
-        QVERIFY(!doc->doc.bMod);
+        QVERIFY(readFile(p).contains("\r\nSniper Elite\r\n"));
+        QVERIFY(!doc->document()->isModified());
     }
 
     void openMalformedFileLeavesNoWindow_data()
@@ -342,7 +312,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::newRow("short") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\n") << "after line 5";
         QTest::newRow("LF only") << QByteArray("0.3\nNull\nA\n") << "line 1";
-        QTest::newRow("bad date") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "line 6";
+        QTest::newRow("short, after a date it cannot read") << QByteArray("0.3\r\nNull\r\nA\r\nB\r\nC\r\nyesterday\r\n") << "after line 6";
     }
     void openMalformedFileLeavesNoWindow()
     {
@@ -351,7 +321,7 @@ private Q_SLOTS:
         Run run;
         frmMain &w = run.start();
         const QString p = run.path("broken.qnf");
-        QVERIFY(writeAll(p, bytes));
+        QVERIFY(writeFile(p, bytes));
         run.prompts.files.push_back(p);
         w.mnuFileOpen_Click();
         QCOMPARE(run.prompts.dialogs[0].mode, Prompts::FileDialog::Mode::Open);
@@ -369,7 +339,7 @@ private Q_SLOTS:
     {
         Run run;
         QTemporaryDir bare;
-        QVERIFY(writeAll(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
+        QVERIFY(writeFile(bare.filePath(QStringLiteral("weap.dat")), "122,\"Bryar Pistol\"\r\n123\r\n"));
         frmMain &w = run.start(nullptr, bare.path());
         QCOMPARE(run.prompts.messages.size(), 1);
         const QString text = run.prompts.messages[0].text;
@@ -377,7 +347,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
         // The class window still opens, with the entries read before the problem.
         QCOMPARE(w.openDocuments().size(), 1);
-        QCOMPARE(run.active()->lists().weapons.size(), 1);
+        QCOMPARE(run.active()->document()->lists().weapons.size(), 1);
     }
 
     void openTwiceGivesTwoWindows()
@@ -389,10 +359,10 @@ private Q_SLOTS:
         w.mnuFileOpen_Click();
         w.mnuFileOpen_Click();
         QCOMPARE(w.openDocuments().size(), 3);
-        QCOMPARE(w.openDocuments()[1]->doc.strFile, p);
-        QCOMPARE(w.openDocuments()[2]->doc.strFile, p);
-        QVERIFY(w.openDocuments()[2]->doc.bMod);
-        QCOMPARE(w.openDocuments()[2]->doc.AuthName, QStringLiteral("Mara"));
+        QCOMPARE(w.openDocuments()[1]->document()->state().strFile, p);
+        QCOMPARE(w.openDocuments()[2]->document()->state().strFile, p);
+        QVERIFY(w.openDocuments()[2]->document()->isModified());
+        QCOMPARE(w.openDocuments()[2]->document()->state().AuthName, QStringLiteral("Mara"));
     }
 
     void failedSaveKeepsFileAndState()
@@ -404,10 +374,10 @@ private Q_SLOTS:
         QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
         frmDocument *doc = run.active();
         edit(doc, QStringLiteral("Changed"));
-        const DocState before = doc->doc;
+        const DocState before = doc->document()->state();
         const QString caption = doc->windowTitle();
         const QString mainCaption = w.windowTitle();
-        const QByteArray oldBytes = readAll(p);
+        const QByteArray oldBytes = readFile(p);
         w.setStatusText(QStringLiteral("Status"));
 
         // Save As onto a path that cannot be a file (its folder is a file).
@@ -422,19 +392,19 @@ private Q_SLOTS:
             QCOMPARE(m.icon, Prompts::Icon::Critical);
             QVERIFY(m.text.startsWith(QStringLiteral("The class could not be saved to ")));
         }
-        QCOMPARE(doc->doc, before);
-        QVERIFY(doc->doc.bMod);
+        QCOMPARE(doc->document()->state(), before);
+        QVERIFY(doc->document()->isModified());
         QCOMPARE(doc->windowTitle(), caption);
         QCOMPARE(w.windowTitle(), mainCaption);
         QCOMPARE(w.statusText(), QStringLiteral("Status"));
-        QCOMPARE(readAll(run.dir.filePath(QStringLiteral("moved/rebel.qnf"))), oldBytes);
+        QCOMPARE(readFile(run.dir.filePath(QStringLiteral("moved/rebel.qnf"))), oldBytes);
 
         // Yes to the Close question and a failing save: the window stays open.
         run.prompts.answers.push_back(Prompts::Answer::Yes);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.messages.size(), 4);
         QCOMPARE(run.active(), doc);
-        QVERIFY(doc->doc.bMod);
+        QVERIFY(doc->document()->isModified());
     }
 
     void readOnlyTargetIsNotTouched()
@@ -445,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(w.openClassFile(p, QStringLiteral("locked.qnf")));
         QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadUser);
         QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const QByteArray oldBytes = readAll(p);
+        const QByteArray oldBytes = readFile(p);
         if (QFileInfo(run.dir.path()).isWritable()) { // the superuser writes anyway
             QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("read-only folders are writable for this user");
@@ -453,8 +423,8 @@ private Q_SLOTS:
         w.mnuFileSave_Click();
         QFile::setPermissions(run.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(run.prompts.messages.size(), 1);
-        QCOMPARE(readAll(p), oldBytes);
-        QVERIFY(run.active()->doc.bMod);
+        QCOMPARE(readFile(p), oldBytes);
+        QVERIFY(run.active()->document()->isModified());
     }
 
     void exitAsksForEveryChangedClass()
@@ -490,8 +460,11 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(67, 67)); // placed
+        // An outer rectangle of 500 x 420 at 150, 90.
         w.move(150, 90);
-        w.resize(500, 420);
+        w.resize(QSize(500, 420) - (w.frameGeometry().size() - w.size()));
+        QCOMPARE(w.frameGeometry(), QRect(150, 90, 500, 420));
         run.values.DefExtDir = QStringLiteral("/games/mots");
         w.close();
         run.store->sync();
@@ -510,19 +483,17 @@ private Q_SLOTS:
         Run next;
         next.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w2 = next.start();
-        QCOMPARE(w2.pos(), QPoint(150, 90));
-        QCOMPARE(w2.size(), QSize(500, 420));
+        QTRY_COMPARE(w2.frameGeometry(), QRect(150, 90, 500, 420));
         QVERIFY(!w2.isMaximized() && !w2.isMinimized());
     }
 
     void placementNotWrittenWhenMinimized()
     {
         Run run;
-        writeAll(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
+        writeFile(run.iniPath(), "[Settings]\r\nMainLeft=300\r\nMainTop=450\r\nMainWidth=9000\r\nMainHeight=7000\r\n");
         run.store = std::make_unique<IniSettingsStore>(run.iniPath());
         frmMain &w = run.start();
-        QCOMPARE(w.pos(), QPoint(20, 30));
-        QCOMPARE(w.size(), QSize(600, 467));
+        QTRY_COMPARE(w.frameGeometry(), QRect(20, 30, 600, 467));
         w.move(400, 400);
         w.showMinimized();
         QVERIFY(w.isMinimized());
@@ -553,10 +524,9 @@ private Q_SLOTS:
         frmMain &w = run.start();
         QDir::setCurrent(cwd);
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Sniper version 1 - [rebel.qnf]")});
-        QCOMPARE(QFileInfo(run.active()->doc.strFile), QFileInfo(full));
-        QVERIFY(QFileInfo(run.active()->doc.strFile).isAbsolute());
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("rebel.qnf"));
-        QCOMPARE(run.active()->Tag, QStringLiteral("1"));
+        QCOMPARE(QFileInfo(run.active()->document()->state().strFile), QFileInfo(full));
+        QVERIFY(QFileInfo(run.active()->document()->state().strFile).isAbsolute());
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("rebel.qnf"));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
     }
 
@@ -568,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(run.prompts.messages.size(), 1);
         QVERIFY(run.prompts.messages[0].text.contains(run.values.CommandLine)); // quotes kept
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(run.active()->doc.strFile, QStringLiteral("blank"));
+        QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
         QCOMPARE(w.DocTotal, 1);
     }
 
@@ -576,15 +546,14 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
-        w.mnuFileMRU[0]->setText(QStringLiteral("&1 gone.qnf"));
-        w.mnuFileMRU[0]->setData(run.path("gone.qnf"));
+        w.addRecentFile(run.path("gone.qnf"), QStringLiteral("gone.qnf"));
         w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
         QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
         QCOMPARE(w.DocTotal, 1);
         // Once the file is there, the entry opens it under its title.
         run.writeClass(QStringLiteral("gone.qnf"));
         w.mnuFileMRU_Click(0);
-        QCOMPARE(run.active()->doc.strFileTitle, QStringLiteral("gone.qnf"));
+        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("gone.qnf"));
         QCOMPARE(w.DocTotal, 2);
     }
 
@@ -595,7 +564,7 @@ private Q_SLOTS:
         frmDocument *doc = run.active();
         edit(doc, QStringLiteral("Sniper"));
         doc->txtParam22->setText(QStringLiteral("1.5"));
-        const bool mod = doc->doc.bMod;
+        const bool mod = doc->document()->isModified();
         const QString p = run.path("sniper.per");
         run.prompts.files.push_back(p);
         w.mnuExportPer_Click();
@@ -605,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(d.initialDir, run.values.DefExtDir);
         QVERIFY(d.overwritePrompt);
 
-        const QByteArray bytes = readAll(p);
+        const QByteArray bytes = readFile(p);
         const QList<QByteArray> lines = bytes.split('\n');
         QVERIFY(bytes.startsWith("#"));
         QVERIFY(bytes.contains("\r\nversion 2\r\n"));
@@ -614,12 +583,12 @@ private Q_SLOTS:
         QVERIFY(bytes.endsWith("\r\n\r\n"));
         QVERIFY(bytes.contains("Kyle Katarn"));
         // Exactly what the export writes for this class at the clock's moment.
-        const ClassRecord rec = doc->record();
-        const auto want = perexport::personalityFile({rec, doc->doc, doc->lists()}, run.clock.at);
+        const ClassRecord rec = doc->document()->record();
+        const auto want = perexport::personalityFile({rec, doc->document()->state(), doc->document()->lists()}, run.clock.at);
         QVERIFY(want.ok());
         QCOMPARE(bytes, *want);
         QCOMPARE(w.statusText(), QStringLiteral(".per file exported"));
-        QCOMPARE(doc->doc.bMod, mod);
+        QCOMPARE(doc->document()->isModified(), mod);
         QVERIFY(run.prompts.messages.isEmpty());
     }
 
@@ -629,12 +598,12 @@ private Q_SLOTS:
         frmMain &w = run.start();
         run.active()->txtNum[0]->setText(QStringLiteral("5")); // a count without an item
         const QString p = run.path("bad.per");
-        QVERIFY(writeAll(p, "previous\r\n"));
+        QVERIFY(writeFile(p, "previous\r\n"));
         run.prompts.files.push_back(p);
         w.mnuExportPer_Click();
         QCOMPARE(run.prompts.messages.size(), 1);
         QVERIFY(run.prompts.messages[0].text.contains(QStringLiteral("not exported")));
-        QCOMPARE(readAll(p), QByteArray("previous\r\n"));
+        QCOMPARE(readFile(p), QByteArray("previous\r\n"));
         QCOMPARE(w.statusText(), QStringLiteral("Status"));
 
         // Cancelling the dialog writes nothing and says nothing.
@@ -805,6 +774,17 @@ private Q_SLOTS:
         QCOMPARE(images, 15);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
+        // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
+        const std::pair<const char *, QAction *> shared[] = {
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
+        for (const auto &[key, action] : shared) {
+            QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
+            QVERIFY(!action->isIconVisibleInMenu());
+        }
+        QCOMPARE(w.tbToolBar->widgetForAction(w.mnuFileSave)->objectName(), QStringLiteral("tbToolBar_Save"));
+        w.mnuFileSave->setEnabled(false);
+        QVERIFY(!w.tbToolBar->widgetForAction(w.mnuFileSave)->isEnabled());
     }
 
     void splashShowsTheVersion()
@@ -834,11 +814,11 @@ private Q_SLOTS:
         QVERIFY(w.mnuFileBar6->isVisible());
         QCOMPARE(w.toolButton("MRU2")->toolTip(), QStringLiteral("s.qnf"));
         QVERIFY(w.toolButton("MRU4")->isEnabled());
-        QCOMPARE(w.mnuFileMRU[0]->data().toString(), run.path("t.qnf"));
+        QCOMPARE(w.recentFiles()->slots()[0].path, run.path("t.qnf"));
 
         // Picking r from the list opens it and moves it to the top.
         w.mnuFileMRU_Click(2);
-        QCOMPARE(w.activeDocument()->doc.strFileTitle, QStringLiteral("r.qnf"));
+        QCOMPARE(w.activeDocument()->document()->state().strFileTitle, QStringLiteral("r.qnf"));
         QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
         QCOMPARE(w.mnuFileMRU[1]->text(), QStringLiteral("&2 t.qnf"));
 
@@ -851,7 +831,7 @@ private Q_SLOTS:
         QCOMPARE(w.mnuFileMRU[3]->text(), QStringLiteral("&4 q.qnf"));
 
         // A file that cannot be read is not added.
-        writeAll(run.path("bad.qnf"), "0.3\r\n");
+        writeFile(run.path("bad.qnf"), "0.3\r\n");
         run.prompts.files.push_back(run.path("bad.qnf"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 r.qnf"));
@@ -889,8 +869,8 @@ private Q_SLOTS:
         run.prompts.files.push_back(run.writeClass("sniper.qnf"));
         w.mnuFileOpen_Click();
         frmDocument *doc = w.activeDocument();
-        QCOMPARE(doc->weapListName(), QStringLiteral("weap.dat"));
-        doc->doc.bMod = false;
+        QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap.dat"));
+        doc->document()->setModified(false);
         QTimer::singleShot(0, [] {
             auto *dlg = qobject_cast<frmEditWeap *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
@@ -903,12 +883,12 @@ private Q_SLOTS:
         QCOMPARE(doc->cmbDefWeap->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
-        QCOMPARE(doc->weapListName(), QStringLiteral("weap_sniper.dat"));
+        QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
-        QVERIFY(!doc->doc.bMod);
-        QVERIFY(readAll(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
+        QVERIFY(!doc->document()->isModified());
+        QVERIFY(readFile(run.path("weap_sniper.dat")).startsWith("122,\"Blaster\"\r\n"));
         // The shared list of the program stays as it was.
-        QVERIFY(!readAll(kData + "/weap.dat").contains("Blaster"));
+        QVERIFY(!readFile(kData + "/weap.dat").contains("Blaster"));
     }
 
     void propertiesAndOptionsDialogs()
@@ -939,7 +919,7 @@ private Q_SLOTS:
 
         // A class created afterwards carries the new name.
         w.mnuFileNew_Click();
-        QCOMPARE(w.activeDocument()->doc.AuthName, QStringLiteral("Jan Ors"));
+        QCOMPARE(w.activeDocument()->document()->state().AuthName, QStringLiteral("Jan Ors"));
     }
 
     void droppedClassFilesOpen()
@@ -948,7 +928,7 @@ private Q_SLOTS:
         frmMain &w = run.start();
         const QString a = run.writeClass("drop-a.qnf", "Alpha");
         const QString b = run.writeClass("DROP-B.QNF", "Beta");
-        writeAll(run.path("notes.txt"), "not a class");
+        writeFile(run.path("notes.txt"), "not a class");
         auto drop = [&](QWidget *target, const QList<QUrl> &urls, const QString &text = QString()) {
             QMimeData data;
             if (!urls.isEmpty())
@@ -1025,6 +1005,48 @@ private Q_SLOTS:
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
         QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), folder);
+    }
+
+    void fileDialogOfferedName_data()
+    {
+        QTest::addColumn<QString>("lastOfKind");
+        QTest::addColumn<QString>("lastFile");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("offered");
+        // An export after Open of /g/sniper.qnf: the class's own name is never offered.
+        QTest::newRow("export, first") << "" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, never-saved class") << "" << "/g/sniper.qnf" << "" << "per" << "";
+        QTest::newRow("export, earlier export here") << "/g/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "mine.per";
+        QTest::newRow("export, earlier export elsewhere") << "/h/mine.per" << "/g/sniper.qnf" << "sniper.per" << "per" << "sniper.per";
+        QTest::newRow("export, typed another suffix") << "/g/mine.qnf" << "/g/mine.qnf" << "" << "per" << "";
+        // Save As after an export does not offer the personality file.
+        QTest::newRow("save as after export") << "" << "/g/sniper.per" << "" << "qnf" << "";
+        QTest::newRow("save as after open") << "" << "/g/sniper.qnf" << "" << "qnf" << "sniper.qnf";
+        QTest::newRow("open") << "" << "/g/sniper.per" << "" << "" << "sniper.per";
+    }
+
+    void fileDialogOfferedName()
+    {
+        QFETCH(QString, lastOfKind);
+        QFETCH(QString, lastFile);
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        QFETCH(QString, offered);
+        Prompts::FileDialog request;
+        request.fileName = fileName;
+        request.defaultSuffix = suffix;
+        QCOMPARE(QtPrompts::offeredName(QStringLiteral("/g"), lastOfKind, lastFile, request), offered);
+    }
+
+    void exportOffersTheClassTitleAsPer()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString p = run.writeClass(QStringLiteral("Sniper.Elite.qnf"));
+        QVERIFY(w.openClassFile(p, QStringLiteral("Sniper.Elite.qnf")));
+        w.mnuExportPer_Click();
+        QCOMPARE(run.prompts.dialogs.last().fileName, QStringLiteral("Sniper.Elite.per"));
     }
 
     void fileDialogFilters()

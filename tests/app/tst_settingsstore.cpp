@@ -37,6 +37,7 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
     void registryValuesAreTextInTheUsersKey();
 #endif
+    void unreadableFileIsPutAside();
 };
 
 void TestSettingsStore::writesAndReadsBack()
@@ -166,6 +167,31 @@ void TestSettingsStore::registryValuesAreTextInTheUsersKey()
     RegDeleteTreeW(HKEY_CURRENT_USER, key.toStdWString().c_str());
 }
 #endif
+void TestSettingsStore::unreadableFileIsPutAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    QByteArray binary;
+    for (int i = 0; i < 256 * 1024; ++i)
+        binary += char((i * 7919) >> 3);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(binary) == binary.size());
+    f.close();
+    {
+        IniSettingsStore store(path);
+        QVERIFY(store.setAside().has_value());
+        QVERIFY2(store.setAside()->contains(QDir::toNativeSeparators(path + ".bad")), qPrintable(*store.setAside()));
+        QCOMPARE(store.read("AuthInfo", "Name", "default"), QStringLiteral("default"));
+        store.write("AuthInfo", "Name", "Kyle");
+        QVERIFY(!store.sync());
+    }
+    QCOMPARE(readFile(path + ".bad"), binary);
+    // Told once: the next start reads the new file.
+    IniSettingsStore again(path);
+    QVERIFY(!again.setAside());
+    QCOMPARE(again.read("AuthInfo", "Name"), QStringLiteral("Kyle"));
+    QCOMPARE(readFile(path + ".bad"), binary);
+}
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

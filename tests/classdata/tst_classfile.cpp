@@ -98,6 +98,7 @@ private Q_SLOTS:
     void rejectsMalformedFiles();
     void savesAtomically();
     void opensWithItsOwnWeaponList();
+    void keepsDatesItCannotRead();
 };
 
 void TestClassFile::writesTheDocumentedExample()
@@ -265,8 +266,6 @@ void TestClassFile::rejectsMalformedFiles_data()
     QTest::newRow("last line missing its end") << crlf(good.mid(0, 80)) + good[80] << 0
                                                << QString(); // the 81st line is there: fine
     QTest::newRow("LF only") << good.join("\n") + "\n" << 1 << "the lines end with LF alone";
-    QTest::newRow("bad creation date") << with(6, "yesterday") << 6 << "\"yesterday\" is not a date and time";
-    QTest::newRow("bad modification date") << with(10, "") << 10 << "is not a date and time";
     QTest::newRow("choice text") << with(17, " three ") << 17 << "\" three \" is not a list position";
     QTest::newRow("choice out of 16 bits") << with(50, "70000") << 50 << "outside the range";
     QTest::newRow("choice past its list") << with(54, " 8 ") << 54
@@ -348,6 +347,32 @@ void TestClassFile::opensWithItsOwnWeaponList()
     QCOMPARE(own->rec.txtNum[0], QStringLiteral("1"));
     QCOMPARE(own->rec.txtNum[1], QStringLiteral("1"));
     QVERIFY(own->listProblems.isEmpty());
+}
+
+void TestClassFile::keepsDatesItCannotRead()
+{
+    QList<QByteArray> lines = linesOf(mdlSaveQNF::classFileBytes(fullRecord(), sampleDoc(), us()));
+    for (QByteArray &l : lines)
+        l.chop(1);
+    lines[5] = "Sonntag, 6. Dezember 1998 um 21:05";
+    lines[9] = "";
+    const QByteArray bytes = crlf(lines);
+    auto r = readBytes(bytes);
+    QVERIFY2(r.ok(), problemText(r).constData());
+    QCOMPARE(r->notes.size(), 2);
+    QCOMPARE(r->notes[0].line, 6);
+    QVERIFY2(r->notes[0].reason.startsWith("\"Sonntag, 6. Dezember 1998 um 21:05\" is not a date"),
+             qPrintable(r->notes[0].reason));
+    QCOMPARE(r->notes[1].line, 10);
+    QVERIFY(!r->doc.dtCreated.isValid());
+    QCOMPARE(r->rec, fullRecord());
+    // Written back as it was; a save stamps its own modification time.
+    QCOMPARE(mdlSaveQNF::classFileBytes(r->rec, r->doc, us()), bytes);
+    const QDateTime now(QDate(2024, 3, 9), QTime(14, 5, 31));
+    const DocState saved = savedState(r->doc, "sniper.qnf", "sniper.qnf", {}, now);
+    const QList<QByteArray> after = linesOf(mdlSaveQNF::classFileBytes(r->rec, saved, us()));
+    QCOMPARE(after[5], lines[5] + "\r");
+    QCOMPARE(after[9], QByteArray("3/9/2024 2:05:31 PM\r"));
 }
 
 QTEST_GUILESS_MAIN(TestClassFile)

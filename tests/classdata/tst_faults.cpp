@@ -65,14 +65,24 @@ Status writeList(const QString &path, bool big)
     return gamelists::write(path, entries);
 }
 
+Writer writerOf(const QString &kind)
+{
+    return kind == "class" ? Writer(saveClass) : kind == "export" ? Writer(exportClass) : Writer(writeList);
+}
+
 // Runs as a child process: saves the two versions in turn until it is killed.
 int saveForever(const QString &kind, const QString &path)
 {
-    const Writer w = kind == "class" ? Writer(saveClass) : kind == "export" ? Writer(exportClass)
-                                                                            : Writer(writeList);
+    const Writer w = writerOf(kind);
     for (bool big = false;; big = !big)
         if (!w(path, big))
             return 3;
+}
+
+// Runs as a child process: saves the small version once.
+int saveOnce(const QString &kind, const QString &path)
+{
+    return writerOf(kind)(path, false) ? 0 : 3;
 }
 
 QStringList otherFiles(const QString &dir, const QString &keep)
@@ -207,15 +217,14 @@ void TestFaults::killedMidSave()
         QVERIFY(child.waitForFinished());
         const QByteArray now = readFile(path);
         QVERIFY2(now == small || now == big, "the file was left half written");
-        // A kill between linking the finished temporary file and renaming it over the old
-        // one can leave that temporary file behind; it is always a whole copy.
-        for (const QString &other : otherFiles(tmp.path(), QStringLiteral("file.dat"))) {
-            QVERIFY2(other.startsWith("file.dat."), qPrintable(other));
-            const QByteArray copy = readFile(tmp.filePath(other));
-            QVERIFY(copy == small || copy == big);
-            QFile::remove(tmp.filePath(other));
-        }
+        // A kill in the middle can leave the temporary file of the killed run behind.
+        for (const QString &other : otherFiles(tmp.path(), QStringLiteral("file.dat")))
+            QVERIFY2(other.startsWith(".quorlan-") && other.endsWith(".tmp"), qPrintable(other));
     }
+    // The next run that writes in the folder removes what killed runs left.
+    QVERIFY(QProcess::execute(m_self, {QStringLiteral("--save-once"), writer, path}) == 0);
+    QCOMPARE(otherFiles(tmp.path(), QStringLiteral("file.dat")), QStringList());
+    QCOMPARE(readFile(path), small);
 }
 
 int main(int argc, char **argv)
@@ -223,6 +232,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--save-forever")
         return saveForever(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "--save-once")
+        return saveOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestFaults t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "links.h"
+#include "paths.h"
 #include "recentfiles.h"
 #include "weaplist.h"
 
@@ -145,9 +146,14 @@ void TestRules::recentFilesStoredForm()
     QVERIFY(recentfiles::fromStored(":").isEmpty());
     QVERIFY(recentfiles::fromStored("no colon at all").isEmpty());
     QVERIFY(recentfiles::fromStored("").isEmpty());
+    // Titles with colons of their own come back whole.
+    const QString sep = mdlQN::pathSeparator();
+    for (const QString &title : {QStringLiteral("a:b.qnf"), QStringLiteral(":x.qnf"), QStringLiteral("a::b:.qnf")}) {
+        const Slot slot{title, sep + QStringLiteral("d:ir") + sep + title};
+        QCOMPARE(recentfiles::fromStored(recentfiles::toStored(slot)), slot);
+    }
     QCOMPARE(recentfiles::caption(0, "rebel.qnf"), QStringLiteral("&1 rebel.qnf"));
     QCOMPARE(recentfiles::caption(3, ""), QStringLiteral("&4 "));
-    QCOMPARE(recentfiles::titleOf("&2 sniper.qnf"), QStringLiteral("sniper.qnf"));
     QCOMPARE(recentfiles::key(3), QStringLiteral("4"));
 }
 

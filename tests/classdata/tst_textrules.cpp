@@ -107,7 +107,7 @@ void TestTextRules::readsForeignDateForms()
     QVERIFY(!datetext::parse(u"soon", de).has_value());
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     for (const char16_t *bad : {u"13/45/1998", u"2/30/1998", u"12/6/1998 13:05:31 PM",
-                                u"12/6/1998 9:65:31 PM", u"12/6/1998 9:05:31", u"12/6/1998  9:05:31 PM",
+                                u"12/6/1998 9:65:31 PM", u"12/6/1998  9:05:31 PM", u"12/6/1998 24:05:31",
                                 u"12/6/1998 9:05:31 PMX", u"1/2"})
         QVERIFY2(!datetext::parse(bad, us).has_value(), qPrintable(QString::fromUtf16(bad)));
     // Noon and midnight of the twelve-hour clock; letter case of AM/PM does not matter.
@@ -115,6 +115,33 @@ void TestTextRules::readsForeignDateForms()
     QCOMPARE(datetext::parse(u"1/2/2003 12:00:01 am", us), QDateTime(QDate(2003, 1, 2), QTime(0, 0, 1)));
     // Month names, as the C locale writes them.
     QCOMPARE(datetext::parse(u"6 Dec 1998 21:05:31", QLocale::c()), want);
+
+    // The numeric forms of other locales, read under any locale; where day and month could
+    // be either, the user's locale decides first.
+    const QLocale fr(QLocale::French, QLocale::France), ja(QLocale::Japanese, QLocale::Japan);
+    const QDate june12(1998, 6, 12);
+    const struct {
+        const char16_t *text;
+        QDateTime want;
+        QList<QLocale> under;
+    } forms[] = {
+        {u"06.12.1998 21:05:31", want, {QLocale::c(), us, fr, ja, de}},
+        {u"6.12.1998 21.05.31", want, {QLocale::c(), us, fr, ja}},
+        {u"06/12/1998 21:05:31", want, {fr, de, QLocale::c()}},
+        {u"06/12/1998 21:05:31", QDateTime(june12, QTime(21, 5, 31)), {us}},
+        {u"13/12/1998 21:05:31", QDateTime(QDate(1998, 12, 13), QTime(21, 5, 31)), {us, fr}},
+        {u"1998/12/06 21:05:31", want, {QLocale::c(), us, fr, ja, de}},
+        {u"1998/12/06", QDateTime(QDate(1998, 12, 6), QTime(0, 0)), {us, fr}},
+        {u"6-12-1998 21:05", QDateTime(QDate(1998, 12, 6), QTime(21, 5)), {us, fr}},
+        {u"1998. 12. 06. 21:05:31", want, {us, fr}},
+        {u"06/12/1998 9:05:31 p.m.", want, {fr}},
+    };
+    for (const auto &f : forms)
+        for (const QLocale &l : f.under)
+            QVERIFY2(datetext::parse(f.text, l) == f.want,
+                     qPrintable(QString::fromUtf16(f.text) + QStringLiteral(" under ") + l.name()));
+    for (const char16_t *bad : {u"31.02.1998", u"06.12.98 21:05:31", u"06.12/1998", u"1998-13-06", u"06.12.1998 25:00"})
+        QVERIFY2(!datetext::parse(bad, fr).has_value(), qPrintable(QString::fromUtf16(bad)));
 }
 
 void TestTextRules::twoDecimals_data()

@@ -2,9 +2,12 @@
 #include "classfile.h"
 #include "clitool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,8 +41,17 @@ private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
     void exportsAClass();
     void checkReportsEveryProblem();
+    void importsAPersonalityFile();
+    void checksPersonalityFiles();
     void usageErrors_data();
     void usageErrors();
+    void specialFilesAreRefused();
+    void exportNeverReplacesTheClassFile();
+    void batchRefusesTwoClassesOfOneName();
+    void listProblemsComeFirst();
+    void lineBreaksInFieldsAreRefused();
+    void controlCharactersAreEscaped();
+    void unreadableDatesAreToldNotRefused();
 
 private:
     QString save(const QString &name, const ClassRecord &r)
@@ -101,6 +113,80 @@ void TestCli::checkReportsEveryProblem()
     QVERIFY(!QFile::exists(per));
 }
 
+void TestCli::importsAPersonalityFile()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Sniper");
+    r.cmbDefWeap = 2;
+    r.cmbItem[0] = 2;
+    r.txtNum[0] = QStringLiteral("4");
+    r.cmbFPVal[4] = 3;
+    const QString per = m_dir.filePath("sniper.per"), qnf = m_dir.filePath("back.qnf");
+    QCOMPARE(run({"export", save("sniper.qnf", r), per}).status, int(cli::Ok));
+
+    const Run done = run({"import", per, qnf});
+    QCOMPARE(done.status, int(cli::Ok));
+    QVERIFY2(done.err.isEmpty(), qPrintable(done.err));
+    const auto back = mdlOpenQNF::openClassFile(qnf, "back.qnf", {10, 20, 8});
+    QVERIFY(back.ok());
+    QCOMPARE(back->rec, r);
+
+    // A batch into a folder, each named as its personality file.
+    QDir(m_dir.path()).mkdir("batch");
+    QFile::copy(per, m_dir.filePath("twin.per"));
+    QCOMPARE(run({"import", "--to", m_dir.filePath("batch"), per, m_dir.filePath("twin.per")}).status, int(cli::Ok));
+    QCOMPARE(readFile(m_dir.filePath("batch/sniper.qnf")).size(), readFile(qnf).size());
+    QVERIFY(QFile::exists(m_dir.filePath("batch/twin.qnf")));
+
+    // What cannot be taken over is told by line; the class is written with the rest.
+    QFile f(per);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("param 130: 2\r\n");
+    f.close();
+    const Run noted = run({"import", per, qnf});
+    QCOMPARE(noted.status, int(cli::BadInput));
+    QVERIFY2(noted.err.startsWith(per + ":39: param 130 is not a parameter"), qPrintable(noted.err));
+    QVERIFY(mdlOpenQNF::openClassFile(qnf, "back.qnf", {10, 20, 8}).ok());
+
+    // A file that is no personality file writes nothing; nor does a target that is the file.
+    // Nor has a class file a line for the minimum mana: the import says so.
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("param 120: 5\r\n");
+    f.close();
+    const Run mana = run({"import", per, qnf});
+    QCOMPARE(mana.status, int(cli::BadInput));
+    QVERIFY2(mana.err.contains(per + ": param 120 (Character Modifiers, Minimum Mana) has no line in a class file"),
+             qPrintable(mana.err));
+
+    const QString other = m_dir.filePath("other.qnf");
+    const Run refused = run({"import", save("x.qnf", r), other});
+    QCOMPARE(refused.status, int(cli::BadInput));
+    QVERIFY2(refused.err.contains("there is no \"version 2\" line"), qPrintable(refused.err));
+    QVERIFY(!QFile::exists(other));
+    const QByteArray before = readFile(per);
+    QCOMPARE(run({"import", per, per}).status, int(cli::BadInput));
+    QCOMPARE(readFile(per), before);
+}
+
+void TestCli::checksPersonalityFiles()
+{
+    ClassRecord r;
+    r.cmbDefWeap = 0;
+    const QString good = m_dir.filePath("good.per"), bad = m_dir.filePath("bad.per");
+    QCOMPARE(run({"export", save("good.qnf", r), good}).status, int(cli::Ok));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("version 2\nparam 05: 3\nparam 22: x\n");
+    f.close();
+    QCOMPARE(run({"check", good}).status, int(cli::Ok));
+    const Run r2 = run({"check", good, bad});
+    QCOMPARE(r2.status, int(cli::BadInput));
+    const QStringList lines = r2.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(bad + ":2: param 05: a count without its item"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(bad + ":3: param 22: \"x\" is not a number"), qPrintable(lines[1]));
+}
+
 void TestCli::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -108,7 +194,10 @@ void TestCli::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"print", "a.qnf"};
     QTest::newRow("export one file") << QStringList{"export", "a.qnf"};
     QTest::newRow("check nothing") << QStringList{"check"};
+    QTest::newRow("import one file") << QStringList{"import", "a.per"};
+    QTest::newRow("import three files") << QStringList{"import", "a.per", "b.qnf", "c.qnf"};
     QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+    QTest::newRow("lists folder missing") << QStringList{"check", "--lists", "/nonexistent/lists", "a.qnf"};
 }
 
 void TestCli::usageErrors()
@@ -117,6 +206,143 @@ void TestCli::usageErrors()
     const Run r = run(args);
     QCOMPARE(r.status, int(cli::Usage));
     QVERIFY(!r.err.isEmpty());
+}
+
+void TestCli::specialFilesAreRefused()
+{
+    const QString fifo = m_dir.filePath("p.qnf");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    const Run checked = run({"check", fifo}); // would wait for a writer for good
+    QCOMPARE(checked.status, int(cli::BadInput));
+    QCOMPARE(checked.out, fifo + ": " + fifo + " is not a regular file\n");
+
+    const QString per = m_dir.filePath("f.per");
+    QVERIFY(::mkfifo(QFile::encodeName(per).constData(), 0644) == 0);
+    const QString link = m_dir.filePath("link.per");
+    QVERIFY(QFile::link(per, link));
+    const QString cls = save("c.qnf", ClassRecord());
+    for (const QString &target : {per, link}) {
+        const Run r = run({"export", cls, target});
+        QCOMPARE(r.status, int(cli::BadInput));
+        QCOMPARE(r.err, cls + ": " + target + " is not a regular file\n");
+    }
+    QVERIFY(!QFileInfo(per).isFile());
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestCli::exportNeverReplacesTheClassFile()
+{
+    const QString cls = save("c.qnf", ClassRecord());
+    const QByteArray before = readFile(cls);
+    const QString link = m_dir.filePath("c.per");
+    QVERIFY(QFile::link(cls, link));
+    for (const QString &target : {cls, link}) {
+        const Run r = run({"export", cls, target});
+        QCOMPARE(r.status, int(cli::BadInput));
+        QVERIFY2(r.err.contains(" is the class file itself"), qPrintable(r.err));
+    }
+    // A class named .per, exported into its own folder.
+    QVERIFY(QFile::copy(cls, m_dir.filePath("x.per")));
+    QCOMPARE(run({"export", "--to", m_dir.path(), m_dir.filePath("x.per")}).status, int(cli::BadInput));
+    QCOMPARE(readFile(cls), before);
+    QCOMPARE(readFile(m_dir.filePath("x.per")), before);
+}
+
+void TestCli::batchRefusesTwoClassesOfOneName()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("a") && QDir(m_dir.path()).mkpath("b") && QDir(m_dir.path()).mkpath("out"));
+    const QString a = save("a/c.qnf", ClassRecord()), b = save("b/c.qnf", ClassRecord()), d = save("d.qnf", ClassRecord());
+    const Run r = run({"export", "--to", m_dir.filePath("out"), d, a, b});
+    QCOMPARE(r.status, int(cli::BadInput));
+    QVERIFY2(r.err.contains(a + " and " + b + " would both be written to"), qPrintable(r.err));
+    QCOMPARE(QDir(m_dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(run({"export", "--to", m_dir.filePath("out"), d, a}).status, int(cli::Ok));
+    QCOMPARE(QDir(m_dir.filePath("out")).entryList(QDir::Files), (QStringList{"c.per", "d.per"}));
+}
+
+void TestCli::listProblemsComeFirst()
+{
+    ClassRecord r;
+    r.cmbDefWeap = 0;
+    const QString cls = save("c.qnf", r);
+    const QString lists = m_dir.filePath("lists");
+    QVERIFY(QDir().mkpath(lists));
+    for (const char *name : {"invnumcount.dat", "invmaxval.dat"})
+        QVERIFY(QFile::copy(QStringLiteral(QUORLAN_DATA_DIR "/") + name, lists + "/" + name));
+    const QString weap = lists + "/weap.dat";
+    const Run missing = run({"check", "--lists", lists, cls});
+    QCOMPARE(missing.status, int(cli::BadInput));
+    QStringList lines = missing.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(weap + ": cannot be read"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(cls + ":17: position 0 is past the end"), qPrintable(lines[1]));
+
+    QFile f(weap);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("122,\"Bryar\"\r\n2147483648,\"x\"\r\n");
+    f.close();
+    const Run bad = run({"export", "--lists", lists, cls, m_dir.filePath("lists.per")});
+    QCOMPARE(bad.status, int(cli::BadInput));
+    lines = bad.err.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(weap + ":2: "), qPrintable(lines[0]));
+    QVERIFY(!QFile::exists(m_dir.filePath("lists.per")));
+}
+
+void TestCli::lineBreaksInFieldsAreRefused()
+{
+    ClassRecord r;
+    r.txtParam00 = QStringLiteral("1\nparam 99: 5");
+    r.txtClsDesc[1] = QStringLiteral("two\nlines");
+    r.cmbInv[0] = 0;
+    r.txtMaxVal[0] = QStringLiteral("5\nparam 98: 1");
+    const QString cls = save("c.qnf", r);
+    const QByteArray bytes = readFile(cls);
+    QVERIFY(bytes.contains("\r\n1\nparam 99: 5\r\n")); // the class file keeps the text
+
+    const Run checked = run({"check", cls});
+    QCOMPARE(checked.status, int(cli::BadInput));
+    const QStringList lines = checked.out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 3, qPrintable(checked.out));
+    for (const char *where : {"General Info, Class Description, Line 2: ", "General Info, File Number: ",
+                              "Inventory and Max Values, Group #1: "})
+        QVERIFY2(checked.out.contains(cls + ": " + where + "the text holds a line break"), where);
+    const QString per = m_dir.filePath("breaks.per");
+    QCOMPARE(run({"export", cls, per}).status, int(cli::BadInput));
+    QVERIFY(!QFile::exists(per));
+}
+
+void TestCli::controlCharactersAreEscaped()
+{
+    ClassRecord r;
+    r.txtParam22 = QStringLiteral("\f1.5\x1b[2J");
+    const QString cls = save("c.qnf", r);
+    const Run checked = run({"check", cls});
+    QCOMPARE(checked.status, int(cli::BadInput));
+    QVERIFY2(checked.out.contains("\"\\f1.5\\x1b[2J\" is not a number"), qPrintable(checked.out));
+    for (const QChar c : checked.out.chopped(1))
+        QVERIFY2(c.unicode() >= 0x20, qPrintable(checked.out));
+    const Run exported = run({"export", cls, m_dir.filePath("controls.per")});
+    QVERIFY(exported.err.contains("\\f1.5\\x1b"));
+}
+
+void TestCli::unreadableDatesAreToldNotRefused()
+{
+    const QString cls = save("dated.qnf", ClassRecord());
+    QByteArray bytes = readFile(cls);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines[5] = "6 d\xe9""c. 1998\r";
+    QFile f(cls);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lines.join('\n'));
+    f.close();
+    const Run checked = run({"check", cls});
+    QCOMPARE(checked.status, int(cli::Ok));
+    QVERIFY2(checked.out.startsWith(cls + ":6: \"6 d\u00e9c. 1998\" is not a date"), qPrintable(checked.out));
+    const QString per = m_dir.filePath("dated.per");
+    QCOMPARE(run({"export", cls, per}).status, int(cli::Ok));
+    QVERIFY(readFile(per).contains("#    Created on: 6 d\xe9""c. 1998\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
+#include "testsupport.h"
 #include "frmabout.h"
 #include "frmdir.h"
 #include "frmeditweap.h"
@@ -22,17 +23,8 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 void clickCenter(QWidget *w)
 {
@@ -50,12 +42,15 @@ private Q_SLOTS:
     void propertiesOfASavedClass();
     void propertiesLinksOpenOnlyWebAndMail();
     void aboutBoxClicks();
+    void aboutBoxKeys();
+    void emptyLinksDoNothing();
     void linksReadOnLightAndDarkPalettes();
 
     void optionsLoadAndApply();
     void optionsCancelKeepsApplied();
     void optionsTabsCycle();
     void directoryChooser();
+    void driveListEntries();
 
     void weaponListRenumbersOnOk();
     void weaponListApplyMarksWhatChanged();
@@ -175,6 +170,44 @@ void TestDialogs::aboutBoxClicks()
     QVERIFY(!about.isVisible());
 }
 
+void TestDialogs::aboutBoxKeys()
+{
+    // Enter and Esc close the box without opening a link; Tab reaches the links, whose own
+    // Enter opens them.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        frmAbout about(m_shell, m_prompts);
+        about.show();
+        QApplication::setActiveWindow(&about);
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!about.isVisible());
+    }
+    QVERIFY(m_shell.opened.isEmpty());
+    frmAbout about(m_shell, m_prompts);
+    about.show();
+    QApplication::setActiveWindow(&about);
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), about.lblEmail);
+    QTest::keyClick(about.lblEmail, Qt::Key_Return);
+    QCOMPARE(m_shell.opened.size(), 1);
+    QVERIFY(about.isVisible());
+}
+
+void TestDialogs::emptyLinksDoNothing()
+{
+    frmProp dlg(m_shell, m_prompts);
+    dlg.SetLbls(ClassRecord(), DocState(), "weap.dat"); // no addresses at all
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (LinkLabel *l : {dlg.lblAuthWebsite, dlg.lblLastAuthWebsite, dlg.lblAuthEmail, dlg.lblLastAuthEmail}) {
+        clickCenter(l);
+        QTest::keyClick(l, Qt::Key_Return);
+    }
+    QVERIFY(m_shell.opened.isEmpty());
+    QVERIFY(m_prompts.asked.isEmpty());
+}
+
 void TestDialogs::optionsLoadAndApply()
 {
     ModuleValues v;
@@ -198,16 +231,19 @@ void TestDialogs::optionsLoadAndApply()
 
 void TestDialogs::optionsCancelKeepsApplied()
 {
+    // A chooser that picks "/elsewhere".
+    struct Elsewhere : FolderChooser {
+        void choose(frmOptions &dlg, int i) override { dlg.dirFields()[size_t(i)]->setText("/elsewhere"); }
+    } elsewhere;
     ModuleValues v;
     v.DefSaveDir = "/save";
-    frmOptions dlg(v);
+    frmOptions dlg(v, elsewhere);
     dlg.txtAuthName->setText("Kyle");
     dlg.cmdApply->click();
     QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
     QVERIFY(!dlg.isHidden() || dlg.result() == 0);
 
     // A folder picked with "..." reaches the value only when applied.
-    dlg.showDir = [&dlg](int i) { dlg.dirFields()[i]->setText("/elsewhere"); };
     dlg.cmdShowDir[1]->click();
     QCOMPARE(dlg.txtDefSaveDir->text(), QStringLiteral("/elsewhere"));
     dlg.txtAuthName->setText("Not applied");
@@ -288,13 +324,40 @@ void TestDialogs::directoryChooser()
     }
 }
 
+void TestDialogs::driveListEntries()
+{
+    using V = DriveList::Volume;
+    // A bind mount of /home's device at /srv/home, a second mount of the root's, and two
+    // tmpfs of their own: each device once, at its shortest path.
+    const QList<V> mounted{{"/srv/home", "", 2}, {"/", "", 1}, {"/home", "", 2}, {"/tmp", "", 3},
+                           {"/run", "", 4}, {"/mnt/again", "", 1}};
+    QStringList roots;
+    for (const V &v : DriveList::entries(mounted))
+        roots << v.rootPath;
+    QCOMPARE(roots, (QStringList{"/", "/home", "/run", "/tmp"}));
+    // A chroot's mount table holds only /proc and /dev: the root is listed all the same.
+    roots.clear();
+    for (const V &v : DriveList::entries({{"/proc", "", 7}, {"/dev", "", 8}}))
+        roots << v.rootPath;
+    QCOMPARE(roots, (QStringList{QDir::rootPath(), "/dev", "/proc"}));
+    // The list shows the volume holding a path, also one below a bind mount's twin.
+    DriveList list(mounted);
+    QCOMPARE(list.count(), 4);
+    list.showDriveOf("/home/kyle/classes");
+    QCOMPARE(list.drive(), QDir::toNativeSeparators("/home"));
+    list.showDriveOf("/srv/home/kyle");
+    QCOMPARE(list.drive(), QDir::toNativeSeparators("/"));
+    list.showDriveOf("/tmpx");
+    QCOMPARE(list.drive(), QDir::toNativeSeparators("/"));
+}
+
 std::unique_ptr<frmEditWeap> TestDialogs::weapEditor(const QByteArray &list, const QString &weapFile)
 {
     const QString source = weapFile == "weap.dat" ? m_programDir.filePath(weapFile) : m_classDir.filePath(weapFile);
     if (!writeFile(source, list))
         return nullptr;
     auto dlg = std::make_unique<frmEditWeap>(m_prompts, m_programDir.path());
-    if (!dlg->SetWeap(m_classDir.path() + "/", weapFile, "sniper.qnf", 3))
+    if (!dlg->SetWeap(m_classDir.path() + "/", weapFile, "sniper.qnf"))
         return nullptr;
     return dlg;
 }
@@ -305,7 +368,6 @@ void TestDialogs::weaponListRenumbersOnOk()
     QVERIFY(dlg);
     QCOMPARE(dlg->lstWeap->count(), 3);
     QCOMPARE(dlg->lstWeap->currentRow(), -1);
-    QCOMPARE(dlg->targetIndex(), 3);
     QCOMPARE(QApplication::focusWidget() == dlg->cmdCancel || !dlg->isVisible(), true);
     dlg->cmdOk->click();
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -401,7 +463,7 @@ void TestDialogs::weaponListRefusals()
     // A list that cannot be read: a message naming it, and no dialog.
     frmEditWeap broken(m_prompts, m_programDir.path());
     QVERIFY(writeFile(m_classDir.filePath("weap_bad.dat"), "1,\"A\"\r\nx,\"B\"\r\n"));
-    QVERIFY(!broken.SetWeap(m_classDir.path() + "/", "weap_bad.dat", "bad.qnf", 1));
+    QVERIFY(!broken.SetWeap(m_classDir.path() + "/", "weap_bad.dat", "bad.qnf"));
     QCOMPARE(m_prompts.asked.size(), 2);
     QVERIFY2(m_prompts.asked[1].text.contains(m_classDir.filePath("weap_bad.dat") + " cannot be edited: line 2: record 2"),
              qPrintable(m_prompts.asked[1].text));
@@ -409,7 +471,7 @@ void TestDialogs::weaponListRefusals()
 
     // A failed write says why and keeps the dialog open.
     frmEditWeap lost(m_prompts, m_programDir.path());
-    QVERIFY(lost.SetWeap(m_classDir.path() + "/no/such/folder/", "weap.dat", "sniper.qnf", 1));
+    QVERIFY(lost.SetWeap(m_classDir.path() + "/no/such/folder/", "weap.dat", "sniper.qnf"));
     lost.cmdOk->click();
     QCOMPARE(lost.result(), int(QDialog::Rejected));
     QCOMPARE(m_prompts.asked.size(), 3);

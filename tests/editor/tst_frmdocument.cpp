@@ -142,6 +142,7 @@ private Q_SLOTS:
     void focusOrderOnModifiersPage();
     void recordRoundTrip();
     void typedChoiceText();
+    void documentChangesShowInFields();
     void typingCompletesFromTheList();
     void setWeaponEntryRenamesInThisWindowOnly();
     void activationSwitchesCommands();
@@ -154,9 +155,9 @@ private Q_SLOTS:
 void TestFrmDocument::newWindowShowsDefaults()
 {
     frmDocument w(testLists());
-    QCOMPARE(w.record(), ClassRecord());
-    QVERIFY(!w.doc.bMod);
-    QCOMPARE(w.doc.strFile, QStringLiteral("blank"));
+    QCOMPARE(w.document()->record(), ClassRecord());
+    QVERIFY(!w.document()->isModified());
+    QCOMPARE(w.document()->state().strFile, QStringLiteral("blank"));
     QCOMPARE(w.currentTab(), 0);
     QCOMPARE(w.picQN[0]->pos(), QPoint(14, 32));
     QVERIFY(w.picQN[0]->isEnabled());
@@ -167,7 +168,7 @@ void TestFrmDocument::newWindowShowsDefaults()
     QCOMPARE(w.tbsQN->count(), 5);
     QCOMPARE(w.tbsQN->tabText(1), QStringLiteral("Inventory Number/Count Pairs"));
     QVERIFY(!w.lblWeap->isVisibleTo(&w));
-    QCOMPARE(w.weapListName(), QStringLiteral("weap.dat"));
+    QCOMPARE(w.document()->weapListName(), QStringLiteral("weap.dat"));
 
     // Twips to pixels: 15 to one.
     QCOMPARE(w.size(), QSize(512, 433));
@@ -262,7 +263,7 @@ void TestFrmDocument::modifiedFlag_data()
         << Edit([](frmDocument &w) {
                ClassRecord r;
                r.txtMaxVal[3] = QStringLiteral("9");
-               w.setRecord(r);
+               w.document()->setRecord(r);
            }) << true;
     QTest::newRow("setRecord with choices only")
         << Edit([](frmDocument &w) {
@@ -270,7 +271,7 @@ void TestFrmDocument::modifiedFlag_data()
                r.cmbDefWeap = 1;
                r.cmbItem[2] = kCells;
                r.cmbFPVal[5] = 4;
-               w.setRecord(r);
+               w.document()->setRecord(r);
            }) << false;
 }
 
@@ -281,9 +282,9 @@ void TestFrmDocument::modifiedFlag()
     frmDocument w(testLists());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(!w.doc.bMod);
+    QVERIFY(!w.document()->isModified());
     edit(w);
-    QCOMPARE(w.doc.bMod, modified);
+    QCOMPARE(w.document()->isModified(), modified);
 }
 
 void TestFrmDocument::countRule_data()
@@ -306,10 +307,10 @@ void TestFrmDocument::countRule()
         frmDocument w(testLists());
         w.selectTab(1);
         w.cmbItem[size_t(k)]->setCurrentIndex(item);
-        QVERIFY(!w.doc.bMod);
+        QVERIFY(!w.document()->isModified());
         QTest::keyClicks(w.txtNum[size_t(k)], QStringLiteral("5"));
         QCOMPARE(w.txtNum[size_t(k)]->text(), shown);
-        QVERIFY(w.doc.bMod);
+        QVERIFY(w.document()->isModified());
         // The rule belongs to the pair: the group beside it is untouched.
         QCOMPARE(w.txtNum[size_t(k == 0 ? 1 : 8)]->text(), QString());
     }
@@ -322,11 +323,11 @@ void TestFrmDocument::pickingAnItemForcesNoCount()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.selectTab(1);
     w.txtNum[2]->setText(QStringLiteral("5"));
-    w.doc.bMod = false;
+    w.document()->setModified(false);
     pickWithMouse(w.cmbItem[2], kGoggles);
     QCOMPARE(w.cmbItem[2]->currentIndex(), kGoggles);
     QCOMPARE(w.txtNum[2]->text(), QStringLiteral("5"));
-    QVERIFY(!w.doc.bMod);
+    QVERIFY(!w.document()->isModified());
 }
 
 void TestFrmDocument::setRecordAppliesCountRuleToCountRead()
@@ -339,11 +340,11 @@ void TestFrmDocument::setRecordAppliesCountRuleToCountRead()
     r.txtNum[5] = QStringLiteral("3");
     r.cmbItem[6] = kCells;
     r.txtNum[6] = QStringLiteral("5");
-    w.setRecord(r);
+    w.document()->setRecord(r);
     QCOMPARE(w.txtNum[4]->text(), QStringLiteral("1"));
     QCOMPARE(w.txtNum[5]->text(), QString());
     QCOMPARE(w.txtNum[6]->text(), QStringLiteral("5"));
-    QVERIFY(w.doc.bMod);
+    QVERIFY(w.document()->isModified());
 }
 
 void TestFrmDocument::pageKeysCycleFromEveryPage()
@@ -468,16 +469,16 @@ void TestFrmDocument::recordRoundTrip()
 {
     const ClassRecord r = filledRecord();
     frmDocument w(testLists());
-    w.setRecord(r);
-    QCOMPARE(w.record(), r);
+    w.document()->setRecord(r);
+    QCOMPARE(w.document()->record(), r);
     QCOMPARE(w.cmbDefWeap->currentText(), QStringLiteral("Repeater"));
     QCOMPARE(w.txtParam120->text(), QStringLiteral("50"));
 
     // Back to the defaults, and a position the list does not have reads as nothing selected.
     ClassRecord back;
     back.cmbInv[0] = 7;
-    w.setRecord(back);
-    QCOMPARE(w.record(), ClassRecord());
+    w.document()->setRecord(back);
+    QCOMPARE(w.document()->record(), ClassRecord());
 }
 
 void TestFrmDocument::typedChoiceText()
@@ -488,9 +489,9 @@ void TestFrmDocument::typedChoiceText()
     // Typed text naming an entry selects it; any other text selects nothing.
     w.cmbParam38->lineEdit()->clear();
     QTest::keyClicks(w.cmbParam38->lineEdit(), QStringLiteral("Repeater"));
-    QCOMPARE(w.record().cmbParam38, 2);
+    QCOMPARE(w.document()->record().cmbParam38, 2);
     QTest::keyClicks(w.cmbParam38->lineEdit(), QStringLiteral("X"));
-    QCOMPARE(w.record().cmbParam38, -1);
+    QCOMPARE(w.document()->record().cmbParam38, -1);
     // The typed text is never added to the list.
     QTest::keyClick(w.cmbParam38->lineEdit(), Qt::Key_Return);
     QCOMPARE(w.cmbParam38->count(), 3);
@@ -500,6 +501,32 @@ void TestFrmDocument::typedChoiceText()
     w.cmbItem[1]->lineEdit()->setText(QStringLiteral("Goggles"));
     QTest::keyClicks(w.txtNum[1], QStringLiteral("4"));
     QCOMPARE(w.txtNum[1]->text(), QStringLiteral("1"));
+}
+
+void TestFrmDocument::documentChangesShowInFields()
+{
+    frmDocument w(testLists());
+    ClassDocument *doc = w.document();
+    QStringList changed;
+    connect(doc, &ClassDocument::changed, doc,
+            [&changed](FieldRef ref) { changed << fields::objectName(ref); });
+    doc->setText({Field::txtClsName}, QStringLiteral("Sniper"));
+    doc->setChoice({Field::cmbItem, 3}, kGoggles);
+    doc->setText({Field::txtNum, 3}, QStringLiteral("5"));
+    QCOMPARE(w.txtClsName->text(), QStringLiteral("Sniper"));
+    QCOMPARE(w.cmbItem[3]->currentIndex(), kGoggles);
+    QCOMPARE(w.txtNum[3]->text(), QStringLiteral("1"));
+    // The fields showing the document's values do not echo them back.
+    QCOMPARE(changed, (QStringList{"txtClsName", "cmbItem_3", "txtNum_3"}));
+
+    // An edit reaches the document as one change of its own field.
+    changed.clear();
+    w.selectTab(2);
+    QTest::keyClicks(w.txtParam22, QStringLiteral("7"));
+    w.cmbParam39->setCurrentIndex(2);
+    QCOMPARE(changed, (QStringList{"txtParam22", "cmbParam39"}));
+    QCOMPARE(doc->record().txtParam22, QStringLiteral("7"));
+    QCOMPARE(doc->record().cmbParam39, 2);
 }
 
 void TestFrmDocument::typingCompletesFromTheList()
@@ -529,24 +556,24 @@ void TestFrmDocument::setWeaponEntryRenamesInThisWindowOnly()
     frmDocument other(testLists());
     w.cmbDefWeap->setCurrentIndex(1);
     w.cmbItem[8]->setCurrentIndex(1);
-    w.doc.bMod = false;
+    w.document()->setModified(false);
     const ListEntry renamed{QStringLiteral("Blaster"), 140};
-    w.setWeaponEntry(1, renamed);
+    w.document()->setWeaponEntry(1, renamed);
 
     for (QComboBox *c : {w.cmbDefWeap, w.cmbParam38, w.cmbParam39, w.cmbItem[0], w.cmbItem[9]}) {
         QCOMPARE(c->itemText(1), QStringLiteral("Blaster"));
         QCOMPARE(c->itemData(1).toInt(), 140);
     }
-    QCOMPARE(w.lists().weapons[1], renamed);
+    QCOMPARE(w.document()->lists().weapons[1], renamed);
     QCOMPARE(w.cmbDefWeap->currentText(), QStringLiteral("Blaster"));
-    QCOMPARE(w.record().cmbDefWeap, 1);
-    QCOMPARE(w.record().cmbItem[8], 1);
+    QCOMPARE(w.document()->record().cmbDefWeap, 1);
+    QCOMPARE(w.document()->record().cmbItem[8], 1);
     // The inventory entries after the weapons keep their place and code.
     QCOMPARE(w.cmbItem[0]->itemData(kGoggles).toInt(), 122);
-    QVERIFY(!w.doc.bMod);
+    QVERIFY(!w.document()->isModified());
 
     QCOMPARE(other.cmbDefWeap->itemText(1), QStringLiteral("Bryar Pistol"));
-    QCOMPARE(other.lists().weapons[1].code, 2);
+    QCOMPARE(other.document()->lists().weapons[1].code, 2);
 }
 
 void TestFrmDocument::activationSwitchesCommands()
@@ -557,9 +584,11 @@ void TestFrmDocument::activationSwitchesCommands()
     auto *fresh = new frmDocument(testLists(), &host);
     fresh->setWindowTitle(QStringLiteral("Class 1"));
     auto *saved = new frmDocument(testLists(), &host);
-    saved->doc.strFile = QStringLiteral("/classes/sniper.qnf");
-    saved->doc.strFileTitle = QStringLiteral("sniper.qnf");
-    saved->setRecord(filledRecord());
+    DocState state;
+    state.strFile = QStringLiteral("/classes/sniper.qnf");
+    state.strFileTitle = QStringLiteral("sniper.qnf");
+    saved->document()->setState(state);
+    saved->document()->setRecord(filledRecord());
     saved->updateFileCaption();
     QCOMPARE(saved->windowTitle(), QStringLiteral("Sniper version 2b - [sniper.qnf]"));
     QCOMPARE(host.calls, QStringList{QStringLiteral("caption Quorlan by Ashwell - Sniper version 2b - [sniper.qnf]")});
@@ -586,7 +615,9 @@ void TestFrmDocument::activationSwitchesCommands()
              QStringLiteral("caption Quorlan by Ashwell - Class 1"));
 
     // After a save, the next activation switches the weapon list commands on.
-    fresh->doc.strFileTitle = QStringLiteral("fresh.qnf");
+    state.strFile = QStringLiteral("/classes/fresh.qnf");
+    state.strFileTitle = QStringLiteral("fresh.qnf");
+    fresh->document()->setState(state);
     area.setActiveSubWindow(subSaved);
     host.calls.clear();
     area.setActiveSubWindow(subFresh);

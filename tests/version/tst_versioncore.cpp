@@ -16,9 +16,11 @@
 #include <QtEndian>
 
 #include <functional>
+#include <thread>
 
 using Entries = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Entries)
+Q_DECLARE_METATYPE(fractal::Vectors)
 
 namespace {
 
@@ -49,14 +51,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// Fields of a fixture, byte by byte through at(); out of range reads as 0, which no
+// layout check accepts. (A copy from constData() makes gcc warn of the empty array.)
+quint32 getLittleEndian(const QByteArray &b, qsizetype at, int width)
+{
+    if (at < 0 || at > b.size() - width)
+        return 0;
+    quint32 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
 quint32 get32(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    return getLittleEndian(b, at, 4);
 }
 
 quint16 get16(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    return quint16(getLittleEndian(b, at, 2));
 }
 
 void put32(QByteArray &b, qsizetype at, quint32 v)
@@ -146,6 +160,7 @@ private Q_SLOTS:
     void searchFolderOrder();
     void windowsSearchOrder();
     void locateBareName();
+    void locateIgnoresLetterCase();
     void versionInFileName_data();
     void versionInFileName();
     void sharedLibraryVersions();
@@ -154,6 +169,7 @@ private Q_SLOTS:
 
     void fractalMatchesReference_data();
     void fractalMatchesReference();
+    void fractalThreadsKept();
     void fractalAnchors();
 };
 
@@ -549,6 +565,45 @@ void tst_VersionCore::locateBareName()
     QCOMPARE(librarysearch::locate(root.filePath("path/path.dll"), places), root.filePath("path/path.dll"));
 }
 
+// A list written on Windows names E4.DLL; the folder holds e4.dll.
+void tst_VersionCore::locateIgnoresLetterCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *sub : {"program", "work", "path"})
+        QVERIFY(root.mkdir(QString::fromLatin1(sub)));
+    librarysearch::Places places;
+    places.programFolder = root.filePath("program");
+    places.workingFolder = root.filePath("work");
+    places.path = root.filePath("path");
+    QVERIFY(writeFile(root.filePath("work/e4.dll"), "x"));
+    QVERIFY(writeFile(root.filePath("path/E4.DLL"), "x"));
+    QVERIFY(writeFile(root.filePath("work/Zlib1.dll"), "x"));
+    QVERIFY(writeFile(root.filePath("work/zlib1.dll"), "x"));
+    QVERIFY(root.mkdir("program/mfc42.dll"));
+    QVERIFY(writeFile(root.filePath("path/MFC42.DLL"), "x"));
+
+    const struct {
+        const char *name;
+        const char *found; // below the root; empty for none
+    } cases[] = {
+        {"E4.DLL", "work/e4.dll"},     // the first folder holding it in any case, as Windows finds it
+        {"e4.dll", "work/e4.dll"},
+        {"E4.dll", "work/e4.dll"},
+        {"zlib1.dll", "work/zlib1.dll"}, // the exact name first
+        {"ZLIB1.DLL", "work/Zlib1.dll"}, // else the first by name
+        {"mfc42.dll", "path/MFC42.DLL"}, // a folder of that name is no file
+        {"e5.dll", ""},
+    };
+    for (const auto &c : cases)
+        QCOMPARE(librarysearch::locate(QString::fromLatin1(c.name), places),
+                 *c.found ? root.filePath(QString::fromLatin1(c.found)) : QString());
+    // A name with a folder: the folder as given, the file in any case.
+    QCOMPARE(librarysearch::locate(root.filePath("path/e4.dll"), places), root.filePath("path/E4.DLL"));
+    QCOMPARE(librarysearch::locate(root.filePath("PATH/E4.DLL"), places), QString());
+}
+
 void tst_VersionCore::versionInFileName_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -587,16 +642,20 @@ void tst_VersionCore::sharedLibraryVersions()
     const struct {
         const char *name;
         const char *found;
+        bool fileFound;
     } cases[] = {
-        {"libdemo.so", "1.2.3"},   // through two links
-        {"libdemo.so.1", "1.2.3"}, // the usual name
-        {"libplain.so", "-"},      // no version in the real name
-        {"libtext.so.4.5", "-"},   // no shared library
+        {"libdemo.so", "1.2.3", true},     // through two links
+        {"libdemo.so.1", "1.2.3", true},   // the usual name
+        {"LIBDEMO.SO.1", "1.2.3", true},   // named in another letter case
+        {"libplain.so", "-", true},        // no version in the real name
+        {"libtext.so.4.5", "-", true},     // no shared library
+        {"libnowhere.so.1", "-", false},   // no such file
     };
     for (const auto &c : cases) {
         const FoundVersion result = ReadFoundVersion(QString::fromLatin1(c.name), dir.path());
         QCOMPARE(result.found, QString::fromLatin1(c.found));
         QCOMPARE(result.hasVersion, result.found != QStringLiteral("-"));
+        QCOMPARE(result.fileFound, c.fileFound);
     }
 }
 
@@ -638,46 +697,68 @@ void tst_VersionCore::linkerConfig()
 
 void tst_VersionCore::fractalMatchesReference_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<int>("threads");
-    QTest::newRow("the dialog's size, every core") << 363 << 205 << fractal::kMaxIterations << 0;
-    QTest::newRow("odd width, three threads") << 37 << 23 << fractal::kMaxIterations << 3;
-    QTest::newRow("one thread") << 16 << 9 << fractal::kMaxIterations << 1;
-    QTest::newRow("more threads than rows") << 5 << 2 << fractal::kMaxIterations << 8;
-    QTest::newRow("limit 1") << 13 << 11 << 1 << 2;
-    QTest::newRow("limit 2") << 13 << 11 << 2 << 2;
-    QTest::newRow("limit 50") << 40 << 30 << 50 << 2;
-    QTest::newRow("one pixel") << 1 << 1 << fractal::kMaxIterations << 0;
-    QTest::newRow("empty") << 0 << 7 << fractal::kMaxIterations << 0;
+    QTest::addColumn<fractal::Vectors>("vectors");
+    const fractal::Vectors paths[] = {fractal::Vectors::Widest, fractal::Vectors::Avx512, fractal::Vectors::Avx2,
+                                      fractal::Vectors::Baseline, fractal::Vectors::None};
+    for (fractal::Vectors path : paths)
+        QTest::newRow(fractal::name(path)) << path;
 }
 
+// Every path this processor has, against the plain loop, pixel for pixel. A
+// path the processor lacks is skipped, and says so.
 void tst_VersionCore::fractalMatchesReference()
 {
-    QFETCH(int, width);
-    QFETCH(int, height);
-    QFETCH(int, limit);
-    QFETCH(int, threads);
-    const fractal::Picture reference = fractal::renderReference(width, height, limit);
-    QCOMPARE(reference.steps.size(), size_t(width) * size_t(height));
+    QFETCH(fractal::Vectors, vectors);
+    if (!fractal::available(vectors))
+        QSKIP(qPrintable(QStringLiteral("%1: not on this processor").arg(QLatin1String(fractal::name(vectors)))));
     const struct {
-        fractal::Vectors vectors;
-        const char *name;
-    } kinds[] = {{fractal::Vectors::Widest, "widest vectors"},
-                 {fractal::Vectors::Baseline, "baseline vectors"},
-                 {fractal::Vectors::None, "no vectors"}};
-    for (const auto &kind : kinds) {
-        const fractal::Picture fast = fractal::render(width, height, limit, threads, kind.vectors);
+        int width, height, limit, threads;
+        const char *what;
+    } cases[] = {
+        {363, 205, fractal::kMaxIterations, 0, "the dialog's size, every thread"},
+        {37, 23, fractal::kMaxIterations, 3, "odd width: runs of pixels cross rows"},
+        {1, 17, fractal::kMaxIterations, 4, "one column"},
+        {16, 9, fractal::kMaxIterations, 1, "one thread"},
+        {5, 2, fractal::kMaxIterations, 8, "more threads than runs of pixels"},
+        {13, 11, 1, 2, "limit 1"},
+        {13, 11, 2, 2, "limit 2"},
+        {40, 30, 9, 2, "limit just past a check of the lanes"},
+        {40, 30, 50, 5, "limit 50"},
+        {1, 1, fractal::kMaxIterations, 0, "one pixel"},
+        {0, 7, fractal::kMaxIterations, 0, "no columns"},
+        {7, 0, fractal::kMaxIterations, 0, "no rows"},
+    };
+    for (const auto &c : cases) {
+        const fractal::Picture reference = fractal::renderReference(c.width, c.height, c.limit);
+        QCOMPARE(reference.steps.size(), size_t(c.width) * size_t(c.height));
+        const fractal::Picture fast = fractal::render(c.width, c.height, c.limit, c.threads, vectors);
         QCOMPARE(fast.width, reference.width);
         QCOMPARE(fast.height, reference.height);
-        for (int i = 0; i < height; ++i)
-            for (int j = 0; j < width; ++j)
+        QCOMPARE(fast.steps.size(), reference.steps.size());
+        for (int i = 0; i < c.height; ++i)
+            for (int j = 0; j < c.width; ++j)
                 if (fast.at(j, i) != reference.at(j, i))
                     QFAIL(qPrintable(QStringLiteral("%1, pixel (%2, %3): %4 steps, the plain loop %5")
-                                         .arg(QLatin1String(kind.name)).arg(j).arg(i)
+                                         .arg(QLatin1String(c.what)).arg(j).arg(i)
                                          .arg(fast.at(j, i)).arg(reference.at(j, i))));
     }
+}
+
+// The kept threads serve one picture after another, with any number of
+// threads, and two pictures asked for at once from two threads.
+void tst_VersionCore::fractalThreadsKept()
+{
+    const fractal::Picture reference = fractal::renderReference(97, 61);
+    for (int threads : {8, 2, 0, 3, 16})
+        QVERIFY2(fractal::render(97, 61, fractal::kMaxIterations, threads).steps == reference.steps,
+                 qPrintable(QStringLiteral("%1 threads").arg(threads)));
+
+    fractal::Picture other;
+    std::thread second([&] { other = fractal::render(97, 61); });
+    const fractal::Picture here = fractal::render(97, 61);
+    second.join();
+    QVERIFY(here.steps == reference.steps);
+    QVERIFY(other.steps == reference.steps);
 }
 
 void tst_VersionCore::fractalAnchors()

@@ -3,6 +3,7 @@
 #include "fractal.h"
 #include "versiondialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,17 +29,15 @@ struct Shown {
 
 // Records every message instead of showing it; `during` runs while the
 // message would be on screen.
-struct Recorder {
+struct Recorder : Messages {
     QList<Shown> shown;
     std::function<void(QWidget *)> during;
 
-    ShowMessage seam()
+    void show(QWidget *parent, QMessageBox::Icon icon, const QString &text) override
     {
-        return [this](QWidget *parent, QMessageBox::Icon icon, const QString &text) {
-            shown.append({icon, text});
-            if (during)
-                during(parent);
-        };
+        shown.append({icon, text});
+        if (during)
+            during(parent);
     }
 };
 
@@ -50,6 +49,7 @@ class tst_VersionDialog : public QObject {
 private Q_SLOTS:
     void dialogUnits();
     void listsFilesDat();
+    void rowStatesInWords();
     void missingFilesDat();
     void doneEndsTheDialog();
     void fractalButton();
@@ -99,7 +99,7 @@ void tst_VersionDialog::listsFilesDat()
                                                       "nowhere.dll\t1.0\r\n"
                                                       + newName + "\r\n"));
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     QVERIFY(recorder.shown.isEmpty());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Version Checker"));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -155,12 +155,60 @@ void tst_VersionDialog::listsFilesDat()
     QVERIFY(fractalButton->geometry().right() < done->geometry().left());
 }
 
+// What each row's disc shows, a screen reader hears: the row's first cell is
+// named with the state, and every cell describes it.
+void tst_VersionDialog::rowStatesInWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+    QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
+    QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
+    QVERIFY(writeFile(root.filePath("libold.so.5.9"), elf));
+    QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
+    QVERIFY(writeFile(root.filePath("libnone.so"), elf));
+    QByteArray lines = "libnew.so.6\t6.4\r\nlibold.so.5\t6.0\r\nlibnone.so\t1.0\r\nnowhere.dll\t1.0\r\n";
+    QStringList states{"satisfied", "older than needed", "no version", "not found"};
+#if VERSION_FIXTURES_BUILT
+    // Version information whose file version starts with a letter: found "?".
+    QVERIFY(QFile::copy(QStringLiteral(VERSION_FIXTURE_DIR "/letter-64.dll"), root.filePath("letter.dll")));
+    lines += "letter.dll\t1.0\r\n";
+    states << "no version";
+#endif
+    QVERIFY(writeFile(root.filePath("files.dat"), lines));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), states.size());
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(access && access->tableInterface());
+    for (int r = 0; r < states.size(); ++r) {
+        const QString name = list->topLevelItem(r)->text(VersionDialog::FileNameColumn);
+        for (int c = 0; c < 3; ++c) {
+            QAccessibleInterface *cell = access->tableInterface()->cellAt(r, c);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Description), states[r]);
+            if (c == VersionDialog::FileNameColumn)
+                QCOMPARE(cell->text(QAccessible::Name), name + QStringLiteral(", ") + states[r]);
+            else
+                QCOMPARE(cell->text(QAccessible::Name), list->topLevelItem(r)->text(c));
+        }
+    }
+#if !VERSION_FIXTURES_BUILT
+    QSKIP("Without the PE fixtures the row with found \"?\" is not shown");
+#endif
+}
+
 void tst_VersionDialog::missingFilesDat()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     QCOMPARE(recorder.shown.size(), 1);
     QCOMPARE(recorder.shown[0].icon, QMessageBox::Warning);
     QVERIFY(recorder.shown[0].text.contains(QDir::toNativeSeparators(QDir(dir.path()).filePath("files.dat"))));
@@ -176,7 +224,8 @@ void tst_VersionDialog::doneEndsTheDialog()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
     for (const bool byKey : {false, true}) {
-        VersionDialog dialog({dir.path(), Recorder().seam()});
+        Recorder recorder;
+        VersionDialog dialog({dir.path(), &recorder});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (byKey)
@@ -194,7 +243,7 @@ void tst_VersionDialog::fractalButton()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t1\r\n"));
     Recorder recorder;
-    VersionDialog dialog({dir.path(), recorder.seam()});
+    VersionDialog dialog({dir.path(), &recorder});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
@@ -247,7 +296,8 @@ void tst_VersionDialog::discsAreRingedAndSharp()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "nowhere.dll\t1.0\r\n"));
-    VersionDialog dialog({dir.path(), Recorder().seam()});
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
     QVERIFY(list && list->topLevelItemCount() == 1);
     const QIcon icon = list->topLevelItem(0)->icon(VersionDialog::FileNameColumn);

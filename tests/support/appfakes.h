@@ -42,9 +42,14 @@ public:
         dialogs << request;
         if (files.empty())
             return std::nullopt;
-        auto f = files.front();
+        // Taken apart rather than copied whole: gcc 12 sees an empty optional<QString>
+        // copied and warns of its uninitialised string.
+        const bool chosen = files.front().has_value();
+        const QString name = chosen ? *files.front() : QString();
         files.pop_front();
-        return f;
+        if (!chosen)
+            return std::nullopt;
+        return name;
     }
 
     QStringList texts() const

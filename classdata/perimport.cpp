@@ -1,0 +1,465 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "perimport.h"
+
+#include "ansitext.h"
+#include "appinfo.h"
+#include "countrule.h"
+#include "datetext.h"
+#include "fields.h"
+#include "numtext.h"
+#include "perexport.h"
+#include "savefile.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+using enum ExportRule;
+
+// What a parameter number stands for: a line of the export's table, and for a pair
+// whether it is the count (or value) line rather than the item line.
+struct ParamSlot {
+    const ExportParam *param = nullptr;
+    bool count = false;
+};
+
+constexpr int kMaxParam = 139;
+
+const std::array<ParamSlot, kMaxParam + 1> &slots()
+{
+    static const auto table = [] {
+        std::array<ParamSlot, kMaxParam + 1> t{};
+        for (const ExportParam &p : perexport::table()) {
+            t[p.param] = {&p, false};
+            if (p.rule == Pair)
+                t[p.param + 1] = {&p, true};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// "02" for the item lines of the inventory pairs, as the export writes the number.
+QString paramName(int number)
+{
+    const ParamSlot &s = number >= 0 && number <= kMaxParam ? slots()[number] : ParamSlot{};
+    QString n = QString::number(number);
+    if (s.param && s.param->padded && n.size() < 2)
+        n.prepend(QLatin1Char('0'));
+    return QStringLiteral("param ") + n;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QStringView trimmedBlanks(QStringView s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && isBlank(s[a]))
+        ++a;
+    while (b > a && isBlank(s[b - 1]))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// A whole decimal integer: blanks around it, a sign, digits. nullopt otherwise, or when it
+// is beyond any code a list can hold.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    QStringView t = trimmedBlanks(text);
+    bool negative = false;
+    if (!t.isEmpty() && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+'))) {
+        negative = t[0] == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    qint64 v = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > (qint64(1) << 40))
+            return std::nullopt;
+    }
+    return negative ? -v : v;
+}
+
+// One line of the file, split: a parameter line gives its number and value.
+struct ParamLine {
+    bool isParam = false;   // the line starts with "param"
+    bool wellFormed = false;
+    qint64 number = -1;     // -1 when the number is not a number
+    QString value;
+};
+
+ParamLine splitParam(QStringView line)
+{
+    ParamLine out;
+    QStringView t = line;
+    while (!t.isEmpty() && isBlank(t[0]))
+        t = t.mid(1);
+    if (!t.startsWith(QLatin1String("param"), Qt::CaseInsensitive))
+        return out;
+    out.isParam = true;
+    t = t.mid(5);
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 0 || colon == 0 || !isBlank(t[0]))
+        return out;
+    const QStringView number = trimmedBlanks(t.left(colon));
+    if (number.isEmpty())
+        return out;
+    for (QChar c : number)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return out;
+    out.wellFormed = true;
+    out.number = number.size() > 6 ? qint64(1'000'000) : number.toLongLong();
+    QStringView value = t.mid(colon + 1);
+    if (!value.isEmpty() && value[0] == QLatin1Char(' '))
+        value = value.mid(1);
+    out.value = value.toString();
+    return out;
+}
+
+// The version line: "version" and a number.
+std::optional<QString> versionOf(QStringView line)
+{
+    const QStringView t = trimmedBlanks(line);
+    if (!t.startsWith(QLatin1String("version"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView rest = t.mid(7);
+    if (!rest.isEmpty() && !isBlank(rest[0]))
+        return std::nullopt;
+    return trimmedBlanks(rest).toString();
+}
+
+// The lines of the file as text, each without its line end (CR LF, LF or CR).
+QList<QStringView> splitLines(const QString &text)
+{
+    QList<QStringView> out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            out << QStringView(text).mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        out << QStringView(text).mid(start);
+    return out;
+}
+
+class Reader {
+public:
+    Reader(const QString &fileName, const ClassLists &lists, const QLocale &locale)
+        : m_file(fileName), m_lists(lists), m_items(lists.items()), m_locale(locale)
+    {
+    }
+
+    Result<ImportedClass> read(const QByteArray &bytes);
+
+private:
+    void note(int line, const QString &reason) { m_out.notes << Problem{m_file, line, reason}; }
+    void readHeader(const QList<QStringView> &lines, int end);
+    void readParam(int line, const ParamLine &p);
+    void finish();
+    std::optional<int> positionOf(const EntryList &list, qint64 code) const;
+    const EntryList &listFor(Field f) const;
+    QString listName(Field f) const;
+
+    QString m_file;
+    const ClassLists &m_lists;
+    const EntryList m_items;
+    QLocale m_locale;
+    ImportedClass m_out;
+    std::array<int, kMaxParam + 1> m_lineOf{}; // the line that gave each parameter, 0 = none
+};
+
+const EntryList &Reader::listFor(Field f) const
+{
+    switch (fields::info(f).list) {
+    case ChoiceList::Items: return m_items;
+    case ChoiceList::MaxValues: return m_lists.invMaxVal;
+    default: return m_lists.weapons;
+    }
+}
+
+QString Reader::listName(Field f) const
+{
+    switch (fields::info(f).list) {
+    case ChoiceList::Items: return m_lists.weapListName + QStringLiteral(" or ") + gamelists::kInvNumCount;
+    case ChoiceList::MaxValues: return gamelists::kInvMaxVal;
+    default: return m_lists.weapListName;
+    }
+}
+
+std::optional<int> Reader::positionOf(const EntryList &list, qint64 code) const
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].code == code)
+            return i;
+    return std::nullopt;
+}
+
+// The comment block of the export: labels at the start of comment lines before the
+// version line. The e-mail address and website belong to the author named last.
+void Reader::readHeader(const QList<QStringView> &lines, int end)
+{
+    DocState &d = m_out.doc;
+    ClassRecord &r = m_out.rec;
+    enum class Who { None, Creator, Modifier } who = Who::None;
+    for (int i = 0; i < end; ++i) {
+        QStringView t = lines[i];
+        if (!t.startsWith(QLatin1Char('#')))
+            continue;
+        t = t.mid(1);
+        while (!t.isEmpty() && t[0] == QLatin1Char(' '))
+            t = t.mid(1);
+        auto label = [&](const char *name) -> std::optional<QString> {
+            const QLatin1String l(name);
+            if (!t.startsWith(l))
+                return std::nullopt;
+            QStringView v = t.mid(l.size());
+            if (!v.isEmpty() && v[0] == QLatin1Char(' '))
+                v = v.mid(1);
+            return v.toString();
+        };
+        std::optional<QString> v;
+        if ((v = label("Created by:"))) {
+            d.AuthName = *v;
+            who = Who::Creator;
+        } else if ((v = label("Modified by:"))) {
+            d.LastAuthName = *v;
+            who = Who::Modifier;
+        } else if ((v = label("Email:"))) {
+            if (who != Who::None)
+                (who == Who::Creator ? d.AuthEmail : d.LastAuthEmail) = *v;
+        } else if ((v = label("Website:"))) {
+            if (who != Who::None)
+                (who == Who::Creator ? d.AuthWebsite : d.LastAuthWebsite) = *v;
+        } else if ((v = label("Created on:"))) {
+            if (auto dt = datetext::parse(*v, m_locale))
+                d.dtCreated = *dt;
+            else
+                note(i + 1, QStringLiteral("the creation date %1 cannot be read; the class has none")
+                                .arg(perexport::quoted(*v)));
+        } else if ((v = label("Class Name:"))) {
+            r.txtClsName = *v;
+        } else if ((v = label("Version:"))) {
+            r.txtClsVers = *v;
+        } else if (label("Description:")) {
+            // The three lines after it, each "# " and a line of the description.
+            for (int k = 0; k < 3 && i + 1 < end && lines[i + 1].startsWith(QLatin1Char('#')); ++k) {
+                QStringView desc = lines[++i].mid(1);
+                if (!desc.isEmpty() && desc[0] == QLatin1Char(' '))
+                    desc = desc.mid(1);
+                r.txtClsDesc[k] = desc.toString();
+            }
+        }
+    }
+}
+
+void Reader::readParam(int line, const ParamLine &p)
+{
+    const ParamSlot slot = p.number >= 0 && p.number <= kMaxParam ? slots()[p.number] : ParamSlot{};
+    if (!slot.param) {
+        note(line, QStringLiteral("param %1 is not a parameter that Quorlan exports; it is left out and "
+                                  "will not be written back")
+                       .arg(p.number));
+        return;
+    }
+    const int number = int(p.number);
+    const QString name = paramName(number);
+    if (const int earlier = m_lineOf[number])
+        note(earlier, QStringLiteral("%1 is given again on line %2; the later one is used").arg(name).arg(line));
+    m_lineOf[number] = line;
+
+    ClassRecord &r = m_out.rec;
+    const ExportParam &e = *slot.param;
+    auto code = [&](FieldRef f, qint64 offset) {
+        int &pos = fields::choice(r, f);
+        pos = -1;
+        const auto v = wholeNumber(p.value);
+        if (!v) {
+            note(line, QStringLiteral("%1: %2 is not a code").arg(name, perexport::quoted(p.value)));
+            return;
+        }
+        const qint64 c = *v + offset;
+        if (const auto found = positionOf(listFor(f.field), c)) {
+            pos = *found;
+            return;
+        }
+        const QString shownCode = offset ? QStringLiteral("%1 (%2 + %3)").arg(c).arg(*v).arg(offset)
+                                         : QString::number(c);
+        note(line, QStringLiteral("%1: no entry of %2 has the code %3; %4 is left empty")
+                       .arg(name, listName(f.field), shownCode, fields::place(f)));
+    };
+    switch (e.rule) {
+    case AsTyped:
+        fields::text(r, e.field) = p.value;
+        break;
+    case Code:
+        code(e.field, 0);
+        break;
+    case CodeLess120:
+        code(e.field, 120);
+        break;
+    case Number: {
+        const QString t = trimmedBlanks(p.value).toString();
+        fields::text(r, e.field) = t;
+        if (!t.isEmpty() && !numtext::twoDecimals(t))
+            note(line, QStringLiteral("%1: %2 is not a number; the export refuses it until it is mended")
+                           .arg(name, perexport::quoted(t)));
+        break;
+    }
+    case Rank: {
+        const auto v = wholeNumber(p.value);
+        int &pos = fields::choice(r, e.field);
+        if (v && *v >= 0 && *v < fields::kForceRanks && trimmedBlanks(p.value).size() == 1) {
+            pos = int(*v);
+        } else {
+            pos = -1;
+            note(line, QStringLiteral("%1: the rank %2 is not one of 0 to 4; %3 is left empty")
+                           .arg(name, perexport::quoted(p.value), fields::place(e.field)));
+        }
+        break;
+    }
+    case Pair:
+        if (!slot.count) {
+            code(e.field, 0);
+        } else {
+            fields::text(r, e.count) = p.value;
+            if (const auto v = numtext::twoDecimals(p.value); v && v->startsWith(QLatin1Char('-')))
+                note(line, QStringLiteral("%1: %2 is below zero; it is kept as written")
+                               .arg(name, perexport::quoted(p.value)));
+        }
+        break;
+    }
+}
+
+// The pairs need both their lines; the count rule applies as it does in the class window.
+void Reader::finish()
+{
+    ClassRecord &r = m_out.rec;
+    for (const ExportParam &e : perexport::table()) {
+        if (e.rule != Pair)
+            continue;
+        const int itemLine = m_lineOf[e.param];
+        const int countLine = m_lineOf[e.param + 1];
+        const QString item = paramName(e.param), count = paramName(e.param + 1);
+        const bool isCount = e.count.field == Field::txtNum;
+        if (countLine && !itemLine)
+            note(countLine, QStringLiteral("%1: %2 without its item (%3); choose the item in %4 before exporting")
+                                .arg(count, isCount ? QStringLiteral("a count") : QStringLiteral("a maximum value"),
+                                     item, fields::place(e.field)));
+        if (itemLine && !countLine && fields::choice(r, e.field) >= 0)
+            note(itemLine, QStringLiteral("%1: an item without its %2 (%3) is not exported")
+                               .arg(item, isCount ? QStringLiteral("count") : QStringLiteral("maximum value"),
+                                    count));
+        if (!isCount || !countLine || r.txtNum[e.field.index].isEmpty())
+            continue;
+        const int pos = r.cmbItem[e.field.index];
+        if (pos < 0 || pos >= m_items.size())
+            continue;
+        const auto forced = countrule::forcedCount(m_items[pos].code);
+        QString &n = r.txtNum[e.field.index];
+        if (!forced || *forced == n)
+            continue;
+        note(countLine, forced->isEmpty()
+                            ? QStringLiteral("%1: %2 takes no count; the count %3 is left out")
+                                  .arg(count, perexport::quoted(m_items[pos].text), perexport::quoted(n))
+                            : QStringLiteral("%1: %2 always counts %3; the count %4 becomes %3")
+                                  .arg(count, perexport::quoted(m_items[pos].text), *forced, perexport::quoted(n)));
+        n = *forced;
+    }
+    std::stable_sort(m_out.notes.begin(), m_out.notes.end(),
+                     [](const Problem &a, const Problem &b) { return a.line < b.line; });
+}
+
+Result<ImportedClass> Reader::read(const QByteArray &bytes)
+{
+    const QString text = ansi::decode(bytes);
+    const QList<QStringView> lines = splitLines(text);
+    m_out.doc.AppVer = QString::fromLatin1(appinfo::kVersionFull);
+    m_out.doc.bMod = true;
+
+    // The version line comes before the first parameter.
+    int version = -1;
+    for (int i = 0; i < lines.size() && version < 0; ++i) {
+        if (splitParam(lines[i]).isParam)
+            return Problem{m_file, i + 1,
+                           QStringLiteral("a parameter comes before the \"version 2\" line; this is not a "
+                                          "personality file Quorlan can read")};
+        if (const auto v = versionOf(lines[i])) {
+            if (*v != QLatin1String("2"))
+                return Problem{m_file, i + 1,
+                               QStringLiteral("%1 is not a version Quorlan reads; it reads \"version 2\"")
+                                   .arg(perexport::quoted(trimmedBlanks(lines[i]).toString()))};
+            version = i;
+        }
+    }
+    if (version < 0)
+        return Problem{m_file, 0, QStringLiteral("there is no \"version 2\" line; this is not a personality file")};
+
+    readHeader(lines, version);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringView l = lines[i];
+        const QStringView t = trimmedBlanks(l);
+        if (i == version || t.isEmpty() || t.startsWith(QLatin1Char('#')))
+            continue;
+        const ParamLine p = splitParam(l);
+        if (p.wellFormed) {
+            readParam(i + 1, p);
+            continue;
+        }
+        if (i > version && versionOf(l))
+            note(i + 1, QStringLiteral("a second version line is left out"));
+        else if (p.isParam)
+            note(i + 1, QStringLiteral("%1 is not a parameter line (\"param NUMBER: value\"); it is left out")
+                            .arg(perexport::quoted(t.toString())));
+        else
+            note(i + 1, QStringLiteral("%1 is not a parameter, comment or empty line; it is left out")
+                            .arg(perexport::quoted(t.toString())));
+    }
+    finish();
+    return std::move(m_out);
+}
+
+} // namespace
+
+namespace perimport {
+
+Result<ImportedClass> readPersonalityFile(QIODevice &in, const QString &fileName, const ClassLists &lists,
+                                          const QLocale &locale)
+{
+    return Reader(fileName, lists, locale).read(in.readAll());
+}
+
+Result<ImportedClass> openPersonalityFile(const QString &path, const ClassLists &lists, const QLocale &locale)
+{
+    // Checked before opening: opening a FIFO waits for a writer, for good.
+    if (const auto why = savefile::notRegularFile(path))
+        return Problem{path, 0, *why};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
+    return Reader(path, lists, locale).read(bytes);
+}
+
+bool isPersonalityFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".per"), Qt::CaseInsensitive);
+}
+
+} // namespace perimport

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "classdocument.h"
+
+#include "classfile.h"
+#include "countrule.h"
+
+ClassDocument::ClassDocument(const ClassLists &lists, QObject *parent)
+    : QObject(parent), m_lists(lists)
+{
+}
+
+int ClassDocument::listSize(Field f) const
+{
+    return fields::listSize(fields::info(f).list, int(m_lists.weapons.size()),
+                            m_lists.itemCount(), int(m_lists.invMaxVal.size()));
+}
+
+std::optional<qint32> ClassDocument::itemCode(int pair) const
+{
+    const qsizetype item = m_rec.cmbItem[size_t(pair)];
+    const qsizetype weapons = m_lists.weapons.size();
+    if (item < 0)
+        return std::nullopt;
+    if (item < weapons)
+        return m_lists.weapons[item].code;
+    if (item - weapons < m_lists.invNumCount.size())
+        return m_lists.invNumCount[item - weapons].code;
+    return std::nullopt;
+}
+
+void ClassDocument::setText(FieldRef ref, const QString &text)
+{
+    QString &held = fields::text(m_rec, ref);
+    if (text == held)
+        return;
+    held = text;
+    if (ref.field == Field::txtNum) {
+        if (std::optional<QString> forced = countrule::forcedCount(itemCode(ref.index)))
+            held = *forced;
+    }
+    setModified(true);
+    // Also when the rule kept the old text: a view that shows the text asked for goes back.
+    Q_EMIT changed(ref);
+}
+
+void ClassDocument::setChoice(FieldRef ref, int position)
+{
+    if (position < 0 || position >= listSize(ref.field))
+        position = -1;
+    int &held = fields::choice(m_rec, ref);
+    if (held == position)
+        return;
+    held = position;
+    Q_EMIT changed(ref);
+}
+
+void ClassDocument::setRecord(const ClassRecord &rec)
+{
+    auto set = [&](FieldRef ref) {
+        if (fields::info(ref.field).kind == FieldKind::Choice)
+            setChoice(ref, fields::choice(rec, ref));
+        else
+            setText(ref, fields::text(rec, ref));
+    };
+    for (const ClassFileLine &l : classfile::layout()) {
+        if (l.kind == LineKind::Plain || l.kind == LineKind::NullText || l.kind == LineKind::Choice)
+            set(l.field);
+    }
+    // The one field that the class file does not hold.
+    set({Field::txtParam120});
+}
+
+void ClassDocument::setModified(bool modified)
+{
+    if (m_state.bMod == modified)
+        return;
+    m_state.bMod = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+void ClassDocument::setState(const DocState &state)
+{
+    const bool file = state.strFile != m_state.strFile || state.strFileTitle != m_state.strFileTitle;
+    const bool mod = state.bMod != m_state.bMod;
+    DocState rest = state;
+    rest.strFile = m_state.strFile;
+    rest.strFileTitle = m_state.strFileTitle;
+    rest.bMod = m_state.bMod;
+    const bool other = rest != m_state;
+    m_state = state;
+    if (file)
+        Q_EMIT fileChanged();
+    if (other)
+        Q_EMIT stateChanged();
+    if (mod)
+        Q_EMIT modifiedChanged(m_state.bMod);
+}
+
+void ClassDocument::setWeapListName(const QString &name)
+{
+    if (name == m_lists.weapListName)
+        return;
+    m_lists.weapListName = name;
+    Q_EMIT weapListNameChanged(name);
+}
+
+void ClassDocument::setWeaponEntry(int position, const ListEntry &entry)
+{
+    if (position < 0 || position >= m_lists.weapons.size() || m_lists.weapons[position] == entry)
+        return;
+    m_lists.weapons[position] = entry;
+    Q_EMIT weaponEntryChanged(position);
+}

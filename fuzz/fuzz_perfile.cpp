@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The personality file reader. What it reads and the export can write must read back to a
+// class that exports the same bytes.
+#include "perexport.h"
+#include "perimport.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "round trip differs: %s\n", what);
+        std::abort();
+    }
+}
+
+Result<ImportedClass> import(const QByteArray &bytes, const ClassLists &lists, const QLocale &locale)
+{
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    return perimport::readPersonalityFile(in, QStringLiteral("f.per"), lists, locale);
+}
+
+const ClassLists &lists()
+{
+    static const ClassLists l = [] {
+        ClassLists out;
+        out.weapons = {{"Fists", 121}, {"Bryar Pistol", 122}, {"Twin", 122}, {"Thermal Detonator", 124},
+                       {"Far", -5}};
+        out.invNumCount = {{"Energy Cells", 11}, {"Nothing", 0}, {"Battery", 13}};
+        out.invMaxVal = {{"Energy Cells", 11}, {"Bacta Tank", 40}};
+        return out;
+    }();
+    return l;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QDateTime now(QDate(2026, 12, 24), QTime(9, 30, 0));
+
+    auto first = import(bytes, lists(), locale);
+    if (!first.ok()) {
+        check(!first.problem().reason.isEmpty(), "a problem without a reason");
+        return 0;
+    }
+    for (const Problem &p : first->notes)
+        check(!p.reason.isEmpty() && p.line > 0, "a note without its line or reason");
+    auto written = perexport::personalityFile({first->rec, first->doc, lists()}, now, locale);
+    if (!written.ok())
+        return 0;
+    auto second = import(*written, lists(), locale);
+    check(second.ok(), "what was exported cannot be read back");
+    auto again = perexport::personalityFile({second->rec, second->doc, lists()}, now, locale);
+    check(again.ok(), "what was read back cannot be exported");
+    check(*again == *written, "bytes");
+    return 0;
+}

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "classdocument.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+ClassLists testLists()
+{
+    ClassLists l;
+    l.weapons = {{QStringLiteral("Fists"), 1}, {QStringLiteral("Bryar Pistol"), 2}};
+    l.invNumCount = {{QStringLiteral("Nothing"), 0}, {QStringLiteral("Goggles"), 122},
+                     {QStringLiteral("Energy Cells"), 124}};
+    l.invMaxVal = {{QStringLiteral("Health"), 60}};
+    return l;
+}
+constexpr int kNothing = 2, kGoggles = 3, kCells = 4; // positions in cmbItem
+
+// Every signal of a document, in order, as text.
+class Recorder : public QObject {
+public:
+    explicit Recorder(ClassDocument &doc)
+    {
+        connect(&doc, &ClassDocument::changed, this, [this](FieldRef ref) {
+            log << QStringLiteral("changed ") + fields::objectName(ref);
+        });
+        connect(&doc, &ClassDocument::modifiedChanged, this,
+                [this](bool on) { log << QStringLiteral("modified %1").arg(int(on)); });
+        connect(&doc, &ClassDocument::fileChanged, this, [this] { log << QStringLiteral("file"); });
+        connect(&doc, &ClassDocument::stateChanged, this, [this] { log << QStringLiteral("state"); });
+        connect(&doc, &ClassDocument::weapListNameChanged, this,
+                [this](const QString &name) { log << QStringLiteral("list ") + name; });
+        connect(&doc, &ClassDocument::weaponEntryChanged, this,
+                [this](int at) { log << QStringLiteral("weapon %1").arg(at); });
+    }
+    QStringList take() { return std::exchange(log, {}); }
+    QStringList log;
+};
+
+} // namespace
+
+class TestClassDocument : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signalsNameWhatChanged();
+    void countRule_data();
+    void countRule();
+    void setRecordMarksAsTypingDoes();
+    void stateSignals();
+    void weaponRenameKeepsPositions();
+};
+
+void TestClassDocument::signalsNameWhatChanged()
+{
+    ClassDocument doc(testLists());
+    Recorder rec(doc);
+    doc.setText({Field::txtClsDesc, 2}, QStringLiteral("line"));
+    QCOMPARE(rec.take(), (QStringList{"modified 1", "changed txtClsDesc_2"}));
+    QCOMPARE(doc.record().txtClsDesc[2], QStringLiteral("line"));
+    // The same text again, or another text once modified: nothing new but the field.
+    doc.setText({Field::txtClsDesc, 2}, QStringLiteral("line"));
+    QCOMPARE(rec.take(), QStringList());
+    doc.setText({Field::txtParam22}, QStringLiteral("5"));
+    QCOMPARE(rec.take(), QStringList{"changed txtParam22"});
+
+    // A choice never marks the class modified; a position outside its list is none.
+    doc.setModified(false);
+    QCOMPARE(rec.take(), QStringList{"modified 0"});
+    doc.setChoice({Field::cmbFPVal, 17}, 4);
+    QCOMPARE(rec.take(), QStringList{"changed cmbFPVal_17"});
+    doc.setChoice({Field::cmbFPVal, 17}, 5);
+    QCOMPARE(rec.take(), QStringList{"changed cmbFPVal_17"});
+    QCOMPARE(doc.record().cmbFPVal[17], -1);
+    doc.setChoice({Field::cmbInv, 0}, 1); // invmaxval.dat has one entry
+    doc.setChoice({Field::cmbDefWeap}, 2);
+    QCOMPARE(rec.take(), QStringList());
+    doc.setChoice({Field::cmbItem, 9}, kCells);
+    QCOMPARE(rec.take(), QStringList{"changed cmbItem_9"});
+    QVERIFY(!doc.isModified());
+}
+
+void TestClassDocument::countRule_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("code 122 forces 1") << kGoggles << QStringLiteral("1");
+    QTest::newRow("code 124 keeps the count") << kCells << QStringLiteral("5");
+    QTest::newRow("code 0 empties the count") << kNothing << QString();
+    QTest::newRow("no item keeps the count") << -1 << QStringLiteral("5");
+    QTest::newRow("a weapon keeps the count") << 1 << QStringLiteral("5");
+}
+
+void TestClassDocument::countRule()
+{
+    QFETCH(int, item);
+    QFETCH(QString, held);
+    ClassDocument doc(testLists());
+    doc.setChoice({Field::cmbItem, 4}, item);
+    Recorder rec(doc);
+    doc.setText({Field::txtNum, 4}, QStringLiteral("5"));
+    QCOMPARE(doc.record().txtNum[4], held);
+    QCOMPARE(doc.record().txtNum[3], QString());
+    // Asked for a change, also where the rule kept the old count: modified, and the field
+    // is named so that a view showing "5" goes back.
+    QCOMPARE(rec.take(), (QStringList{"modified 1", "changed txtNum_4"}));
+}
+
+void TestClassDocument::setRecordMarksAsTypingDoes()
+{
+    ClassDocument doc(testLists());
+    ClassRecord choices;
+    choices.cmbDefWeap = 1;
+    choices.cmbItem[2] = kGoggles;
+    choices.cmbFPVal[5] = 4;
+    {
+        Recorder rec(doc);
+        doc.setRecord(choices);
+        QCOMPARE(rec.take(), (QStringList{"changed cmbDefWeap", "changed cmbItem_2", "changed cmbFPVal_5"}));
+        QVERIFY(!doc.isModified());
+    }
+
+    // The item before its count: the count read is held to the rule.
+    ClassRecord r = choices;
+    r.txtNum[2] = QStringLiteral("7");
+    r.txtParam120 = QStringLiteral("50");
+    r.cmbInv[0] = 7;
+    Recorder rec(doc);
+    doc.setRecord(r);
+    QCOMPARE(rec.take(), (QStringList{"modified 1", "changed txtNum_2", "changed txtParam120"}));
+    QCOMPARE(doc.record().txtNum[2], QStringLiteral("1"));
+    QCOMPARE(doc.record().cmbInv[0], -1);
+}
+
+void TestClassDocument::stateSignals()
+{
+    ClassDocument doc(testLists());
+    Recorder rec(doc);
+    DocState s;
+    s.strFile = QStringLiteral("/c/sniper.qnf");
+    s.strFileTitle = QStringLiteral("sniper.qnf");
+    doc.setState(s);
+    QCOMPARE(rec.take(), QStringList{"file"});
+    doc.setState(s);
+    QCOMPARE(rec.take(), QStringList());
+    s.AuthName = QStringLiteral("Kyle");
+    s.bMod = true;
+    doc.setState(s);
+    QCOMPARE(rec.take(), (QStringList{"state", "modified 1"}));
+    QCOMPARE(doc.state(), s);
+    doc.setWeapListName(QStringLiteral("weap_sniper.dat"));
+    doc.setWeapListName(QStringLiteral("weap_sniper.dat"));
+    QCOMPARE(rec.take(), QStringList{"list weap_sniper.dat"});
+}
+
+void TestClassDocument::weaponRenameKeepsPositions()
+{
+    ClassDocument doc(testLists());
+    doc.setChoice({Field::cmbParam39}, 1);
+    Recorder rec(doc);
+    const ListEntry renamed{QStringLiteral("Blaster"), 123};
+    doc.setWeaponEntry(1, renamed);
+    doc.setWeaponEntry(1, renamed);
+    doc.setWeaponEntry(2, renamed); // past the weapons
+    QCOMPARE(rec.take(), QStringList{"weapon 1"});
+    QCOMPARE(doc.lists().weapons[1], renamed);
+    QCOMPARE(doc.record().cmbParam39, 1);
+    QVERIFY(!doc.isModified());
+}
+
+QTEST_GUILESS_MAIN(TestClassDocument)
+#include "tst_classdocument.moc"

@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor in a real X session (run by run-x.sh on a server of its own, with or without
+// a window manager): which class window is active and holds the keyboard focus after a
+// window opens and after modal dialogs close, and where the main window is placed and
+// what place it writes back. The window manager activates, frames and places windows as
+// no offscreen test can show.
+
+#include "appfakes.h"
+#include "classfile.h"
+#include "frmdocument.h"
+#include "frmmain.h"
+#include "helpwindow.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kData = QStringLiteral(QUORLAN_DATA_DIR);
+
+bool withWindowManager()
+{
+    return qEnvironmentVariable("QUORLAN_TEST_WM") != QLatin1String("none");
+}
+
+// Closes every modal dialog once it has become the active window, as a user would: the
+// window manager then hands the activation back to the window below.
+class ModalCloser : public QObject {
+public:
+    int closed = 0;
+    ModalCloser()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            // Without a window manager nothing activates the dialog: close it once shown.
+            if (modal->isActiveWindow() || (!withWindowManager() && modal->isVisible())) {
+                if (auto *dlg = qobject_cast<QDialog *>(modal))
+                    dlg->reject();
+                else
+                    modal->close();
+                ++closed;
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Scripted answers, each after a real modal dialog (with a text field, as a file dialog
+// has) has been shown over the window and closed.
+class ModalPrompts : public ScriptedPrompts {
+public:
+    Answer message(QWidget *parent, const QString &text, const QString &title, Icon icon,
+                   Buttons buttons) override
+    {
+        showModal(parent);
+        return ScriptedPrompts::message(parent, text, title, icon, buttons);
+    }
+    std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) override
+    {
+        showModal(parent);
+        return ScriptedPrompts::fileDialog(parent, request);
+    }
+    static void showModal(QWidget *parent)
+    {
+        QDialog dlg(parent);
+        dlg.resize(300, 120);
+        auto *name = new QLineEdit(&dlg);
+        name->setFocus();
+        dlg.exec();
+    }
+};
+
+struct Run {
+    QTemporaryDir dir;
+    ModalPrompts prompts;
+    FixedClock clock;
+    std::unique_ptr<IniSettingsStore> store;
+    DocumentHelp help{kData};
+    ModuleValues values;
+    std::unique_ptr<frmMain> w;
+
+    explicit Run(bool withAuthor = true)
+    {
+        store = std::make_unique<IniSettingsStore>(iniPath());
+        if (withAuthor) {
+            values.AuthInfoName = QStringLiteral("Kyle Katarn");
+            values.AuthInfoEmail = QStringLiteral("kyle@example.org");
+        }
+        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
+    }
+    QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
+    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
+
+    // Starts as the program does: load (with its warning), then show.
+    frmMain &start()
+    {
+        frmMain::Seams seams{&prompts, store.get(), &clock, &help, nullptr, kData};
+        w = std::make_unique<frmMain>(values, seams);
+        w->load();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("the main window was not shown");
+        if (!withWindowManager())
+            w->activateWindow(); // nothing else would
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("the main window did not become active");
+        return *w;
+    }
+
+    QString writeClass(const QString &name, const QString &clsName)
+    {
+        ClassRecord rec;
+        rec.txtClsName = clsName;
+        rec.txtClsVers = QStringLiteral("1");
+        const AuthorInfo a{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
+        const QString p = path(name);
+        DocState doc = savedState(newClassState(a, clock.at), p, name, a, clock.at);
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(mdlSaveQNF::classFileBytes(rec, doc)) < 0)
+            qWarning("could not write %s", qPrintable(p));
+        return p;
+    }
+
+    void writeIni(const QByteArray &bytes)
+    {
+        store.reset();
+        QFile f(iniPath());
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qWarning("could not write the settings");
+        f.close();
+        store = std::make_unique<IniSettingsStore>(iniPath());
+    }
+
+    QStringList placement()
+    {
+        store->sync();
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        QStringList out;
+        for (const char *key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+            out << ini.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
+        return out;
+    }
+};
+
+// What is wrong with `doc` as the window the user works in, or nothing: it must be the
+// active class window, named in the main caption, in the active main window, with the
+// keyboard focus in its first field in tab order.
+QString focusProblem(frmMain &w, frmDocument *doc)
+{
+    if (w.activeDocument() != doc)
+        return QStringLiteral("another class window is active: %1")
+            .arg(w.activeDocument() ? w.activeDocument()->windowTitle() : QStringLiteral("none"));
+    // Without a window manager nothing gives the activation back after a dialog: what
+    // counts there is where the focus goes once the main window is active again.
+    if (withWindowManager() && QApplication::activeWindow() != &w)
+        return QStringLiteral("the main window is not active");
+    if (!w.caption().contains(doc->windowTitle()) && !w.caption().contains(doc->txtClsName->text()))
+        return QStringLiteral("the main caption names another class: ") + w.caption();
+    QWidget *focus = withWindowManager() ? QApplication::focusWidget() : w.focusWidget();
+    if (focus != doc->txtParam00) // the first field in tab order
+        return QStringLiteral("the focus is on %1 in %2")
+            .arg(focus ? focus->objectName() : QStringLiteral("nothing"),
+                 focus && focus->window() ? focus->window()->objectName() : QString());
+    return QString();
+}
+
+// Waits for the window to settle as the user's one, then makes sure it stays so.
+#define VERIFY_WORKS_IN(w, doc)                                                        \
+    do {                                                                               \
+        QTRY_COMPARE_WITH_TIMEOUT(focusProblem(w, doc), QString(), 5000);             \
+        QTest::qWait(300);                                                             \
+        QCOMPARE(focusProblem(w, doc), QString());                                     \
+    } while (false)
+
+} // namespace
+
+class tst_XSession : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A new window from every road is the user's window, also after modal dialogs have
+    // come and gone over it.
+    void newWindowIsActiveWithFocus_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char *road : {"new", "open", "recent", "command line", "drop"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+
+    void newWindowIsActiveWithFocus()
+    {
+        QFETCH(QString, road);
+        ModalCloser closer;
+        Run run;
+        const QString file = run.writeClass(QStringLiteral("q.qnf"), QStringLiteral("Quick"));
+        if (road == QLatin1String("command line"))
+            run.values.CommandLine = file;
+        frmMain &w = run.start();
+        frmDocument *doc = nullptr;
+        if (road == QLatin1String("command line")) {
+            doc = w.activeDocument();
+            QVERIFY(doc && doc->txtClsName->text() == QLatin1String("Quick"));
+        } else {
+            // Work in a first class, in a field other than the first.
+            frmDocument *first = w.activeDocument();
+            QVERIFY(first);
+            first->txtClsVers->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), first->txtClsVers);
+            if (road == QLatin1String("new")) {
+                w.mnuFileNew_Click();
+            } else if (road == QLatin1String("open")) {
+                run.prompts.files.push_back(file);
+                w.mnuFileOpen_Click();
+            } else if (road == QLatin1String("recent")) {
+                w.addRecentFile(file, QStringLiteral("q.qnf"));
+                w.mnuFileMRU_Click(0);
+            } else {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(file)});
+                QWidget *target = first->txtClsVers;
+                const QPoint at = target->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(target, &enter);
+                QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(target, &dropped);
+            }
+            QTRY_COMPARE(w.openDocuments().size(), 2);
+            doc = w.openDocuments().last();
+            QVERIFY(doc != first);
+        }
+        VERIFY_WORKS_IN(w, doc);
+
+        // Typed text goes into the field.
+        if (!withWindowManager())
+            w.activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtParam00);
+        const QString typedInto = doc->txtParam00->text();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(doc->txtParam00->text(), typedInto + QLatin1Char('7'));
+
+        // Modal dialogs over it: a message, Options, Properties, the file dialog of Open
+        // (cancelled).
+        const int before = closer.closed;
+        w.mnuHelpAbout_Click();
+        VERIFY_WORKS_IN(w, doc);
+        w.mnuViewOptions_Click();
+        VERIFY_WORKS_IN(w, doc);
+        w.mnuFileProperties_Click();
+        VERIFY_WORKS_IN(w, doc);
+        w.mnuFileOpen_Click();
+        VERIFY_WORKS_IN(w, doc);
+        QVERIFY(w.openClassFile(run.path(QStringLiteral("missing.qnf")), QStringLiteral("missing.qnf")) == false);
+        VERIFY_WORKS_IN(w, doc);
+        QCOMPARE(closer.closed, before + 5);
+    }
+
+    // The stored place is the window's outer rectangle: the window appears there, and a
+    // start and shutdown without a move writes back the very values read, start after
+    // start, also when "Set Author Info" is shown before the window.
+    void placementUnchangedWithoutMove_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("with the author warning") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void placementUnchangedWithoutMove()
+    {
+        QFETCH(bool, warning);
+        ModalCloser closer;
+        const QStringList stored{"1500", "1200", "9000", "7500"};
+        Run run(!warning);
+        run.writeIni("[Settings]\r\nMainLeft=1500\r\nMainTop=1200\r\nMainWidth=9000\r\nMainHeight=7500\r\n");
+        for (int start = 1; start <= 3; ++start) {
+            frmMain &w = run.start();
+            QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
+            if (withWindowManager())
+                QVERIFY2(w.frameGeometry() != w.geometry(), "the window manager framed nothing");
+            QCOMPARE(closer.closed, warning ? start : 0);
+            QVERIFY(w.close());
+            run.w.reset();
+            QCOMPARE(run.placement(), stored);
+        }
+        // Moved: the new outer rectangle is written.
+        frmMain &w = run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
+        QTest::qWait(600); // without a window manager, the frame is waited for that long
+        const QRect moved = w.frameGeometry().translated(40, 30);
+        w.move(moved.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), moved, 5000);
+        QVERIFY(w.close());
+        QCOMPARE(run.placement(), (QStringList{"2100", "1650", "9000", "7500"}));
+    }
+
+    // Stored places that no screen can show are brought onto the screen, and the place the
+    // window really had is written back.
+    void absurdPlacementIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<QRect>("expected"); // null: anywhere on the screen
+        QTest::newRow("huge size") << QByteArray("MainLeft=1500\r\nMainTop=1200\r\nMainWidth=1e9\r\nMainHeight=1e9")
+                                   << QRect();
+        QTest::newRow("600000 twips") << QByteArray("MainWidth=600000\r\nMainHeight=600000") << QRect();
+        QTest::newRow("far off every screen")
+            << QByteArray("MainLeft=-99999999\r\nMainTop=-99999999\r\nMainWidth=9000\r\nMainHeight=7500")
+            << QRect(0, 0, 600, 500);
+        QTest::newRow("1e30") << QByteArray("MainLeft=1e30\r\nMainTop=1e30\r\nMainWidth=1e30\r\nMainHeight=1e30")
+                              << QRect();
+        QTest::newRow("not numbers") << QByteArray("MainLeft=left\r\nMainTop=0x10\r\nMainWidth=nan\r\nMainHeight=")
+                                     << QRect(67, 67, 433, 433);
+    }
+
+    void absurdPlacementIsClamped()
+    {
+        QFETCH(QByteArray, values);
+        QFETCH(QRect, expected);
+        Run run;
+        run.writeIni("[Settings]\r\n" + values + "\r\n");
+        frmMain &w = run.start();
+        const QRect screen = w.screen()->availableGeometry();
+        if (!expected.isNull())
+            QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), expected, 5000);
+        QTest::qWait(200);
+        const QRect outer = w.frameGeometry();
+        QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        QVERIFY(w.close());
+        // What is written back is that rectangle, in twips (a stored value that gives the
+        // same pixel is kept as it was).
+        const QStringList written = run.placement();
+        QRect back;
+        QVERIFY(written.size() == 4);
+        back.setRect(qRound(written[0].toDouble() / 15), qRound(written[1].toDouble() / 15),
+                     qRound(written[2].toDouble() / 15), qRound(written[3].toDouble() / 15));
+        QCOMPARE(back, outer);
+    }
+};
+
+QTEST_MAIN(tst_XSession)
+#include "tst_xsession.moc"
