@@ -64,6 +64,8 @@ public:
 
     // Writes what is pending to the registry; the reason when that failed.
     std::optional<QString> sync();
+    // The registry has no settings file that could be unreadable and put aside.
+    std::optional<QString> setAside() const { return std::nullopt; }
     // The key as the registry editor shows it.
     QString keyName() const;
 

@@ -14,7 +14,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -164,6 +166,9 @@ private Q_SLOTS:
 
     void specialFilesAreRefused()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes in the file system are a POSIX thing");
+#else
         AllWindows all;
         const QString fifo = all.dir.filePath(QStringLiteral("p.qnf"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -192,6 +197,7 @@ private Q_SLOTS:
                  qPrintable(all.prompts.messages[1].text));
         QVERIFY(!QFileInfo(fifo).isFile());
         QCOMPARE(readAll(cls), before);
+#endif
     }
 
     void classWithAnUnreadableDateOpens()
