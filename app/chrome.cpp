@@ -7,6 +7,7 @@
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "helpwindow.h"
+#include "liststore.h"
 #include "paths.h"
 #include "prompts.h"
 
@@ -82,9 +83,14 @@ void frmMain::mnuEditWeap_Click()
         return;
     if (dlg.exec() != QDialog::Accepted || !target)
         return;
-    for (const auto &[position, entry] : dlg.saved().changed)
-        target->setWeaponEntry(position, entry);
-    target->setWeapListName(dlg.saved().name);
+    // The list written is the one of every window over that file, and now of this one.
+    const frmEditWeap::Saved &saved = dlg.saved();
+    m_lists->weaponsWritten(saved.path, saved.entries);
+    for (frmDocument *w : openDocuments()) {
+        ClassDocument *d = w->document();
+        if (d == target || d->lists().weapPath == saved.path)
+            d->setWeaponList(saved.name, saved.path, saved.entries);
+    }
     setStatusText(dlg.saved().name + QStringLiteral(" saved."));
 }
 

@@ -5,6 +5,7 @@
 
 #include "appinfo.h"
 #include "classdoc.h"
+#include "liststore.h"
 #include "classfile.h"
 #include "frmprop.h"
 #include "mru.h"
@@ -14,6 +15,10 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QFileInfo>
 #include <QProxyStyle>
 #include <QMdiArea>
@@ -23,6 +28,8 @@ namespace {
 
 const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
 const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+// Reading the lists shows no progress for this long, in milliseconds.
+constexpr qint64 kQuietReading = 500;
 
 // A Save dialog: the name gets `suffix` when typed without one, and replacing a file is
 // asked first.
@@ -90,7 +97,30 @@ QStyle *frmMain::childStyle()
 
 ListLoad frmMain::loadLists(const QString &path, const QString &title)
 {
-    return gamelists::loadClassLists(path, title, m_seams.programDir);
+    // A list that takes a while shows how far its reading has come, once half a second
+    // has gone by.
+    std::unique_ptr<QProgressDialog> shown;
+    QElapsedTimer since;
+    since.start();
+    auto progress = [&](const QString &file, qsizetype done, qsizetype total) {
+        if (!shown) {
+            if (since.elapsed() < kQuietReading)
+                return;
+            shown = std::make_unique<QProgressDialog>(this);
+            shown->setObjectName(QStringLiteral("dlgReadingList"));
+            shown->setWindowTitle(QString::fromLatin1(appinfo::kAppName));
+            auto *label = new QLabel(shown.get());
+            label->setTextFormat(Qt::PlainText); // a path, never markup
+            shown->setLabel(label);
+            shown->setCancelButton(nullptr);
+            shown->setWindowModality(Qt::WindowModal);
+            shown->setMinimumDuration(0);
+            shown->setRange(0, 1000);
+        }
+        shown->setLabelText(QStringLiteral("Reading the list %1 ...").arg(QDir::toNativeSeparators(file)));
+        shown->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    };
+    return m_lists->load(path, title, progress);
 }
 
 void frmMain::reportListProblems(const QList<Problem> &problems)
@@ -127,7 +157,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setStyle(childStyle());
 
-    auto *doc = new frmDocument(new ClassDocument(lists), this, sub);
+    auto *doc = new frmDocument(new ClassDocument(lists), this, m_lists.get(), sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
@@ -205,7 +235,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
 {
     // The file is read before its window exists: a file that cannot be read leaves no
     // half-filled window behind and uses up no window number.
-    Result<OpenedClass> opened = classdoc::openClass(path, title, m_seams.programDir);
+    Result<OpenedClass> opened = classdoc::openClassWith(path, title, loadLists(path, title));
     if (!opened) {
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,

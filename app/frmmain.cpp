@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "clock.h"
 #include "datetext.h"
+#include "liststore.h"
 #include "mru.h"
 #include "paths.h"
 #include "prompts.h"
@@ -28,7 +29,8 @@
 #include <QTimer>
 
 frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
-    : QMainWindow(parent), m_values(values), m_seams(seams)
+    : QMainWindow(parent), m_values(values), m_seams(seams),
+      m_lists(std::make_unique<ListStore>(seams.programDir))
 {
     setObjectName(QStringLiteral("frmMain"));
     m_mdi = new QMdiArea(this);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class Clock;
+class ListStore;
 class RecentFiles;
 class Shell;
 class HelpLayer;
@@ -186,6 +187,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QAction *> m_buttons;
     RecentFiles *m_recentFiles = nullptr;
+    std::unique_ptr<ListStore> m_lists; // the lists every class window shares
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;

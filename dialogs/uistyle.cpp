@@ -49,12 +49,19 @@ private:
 
 namespace uistyle {
 
-void apply(QApplication &app)
+QFont font()
 {
     QFont f(QStringLiteral("Liberation Sans"));
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                   QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
-    app.setFont(f);
+    return f;
+}
+
+void apply(QApplication &app)
+{
+    app.setFont(font());
     // The proxy keeps the platform style's name, so styles made from that name elsewhere
     // (the class windows' own small proxies) stay the same style.
     QApplication::setStyle(new FrameStyle(QStyleFactory::create(QApplication::style()->name())));

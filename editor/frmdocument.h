@@ -7,6 +7,7 @@
 
 #include <array>
 
+class ListStore;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,9 +33,10 @@ class frmDocument : public QWidget {
     Q_OBJECT
 public:
     // Builds the window over `document`, which it takes as its child, with the choice lists
-    // filled from the document's lists and the first page on view.
+    // showing the document's lists (through the models `store` shares, or models of the
+    // window's own) and the first page on view.
     explicit frmDocument(ClassDocument *document, DocumentHost *host = nullptr,
-                         QWidget *parent = nullptr);
+                         ListStore *store = nullptr, QWidget *parent = nullptr);
     // The same over a new, empty document on `lists`; bMod is false.
     explicit frmDocument(const ClassLists &lists, DocumentHost *host = nullptr,
                          QWidget *parent = nullptr);

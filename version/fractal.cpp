@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -61,7 +62,7 @@ struct Frame {
     std::uint16_t *out;
 };
 
-using SpanFunction = void (*)(const Frame &frame, int first, int count);
+using SpanFunction = void (*)(const Frame &frame, std::ptrdiff_t first, int count);
 
 // A way of computing a run of pixels, and how many pixels it takes at once.
 struct Kernel {
@@ -69,9 +70,9 @@ struct Kernel {
     int pixelsAtOnce;
 };
 
-void spanScalar(const Frame &frame, int first, int count)
+void spanScalar(const Frame &frame, std::ptrdiff_t first, int count)
 {
-    for (int p = first; p < first + count; ++p)
+    for (std::ptrdiff_t p = first; p < first + count; ++p)
         frame.out[p] = std::uint16_t(stepsAt(frame.cr[p % frame.width], frame.ci[p / frame.width], frame.maxIterations));
 }
 
@@ -140,11 +141,11 @@ struct Lanes {
 };
 
 template <int N, int G>
-__attribute__((always_inline)) inline void spanBody(const Frame &frame, int first, int count)
+__attribute__((always_inline)) inline void spanBody(const Frame &frame, std::ptrdiff_t first, int count)
 {
     constexpr int kPixels = N * G;
-    int row = first / frame.width;
-    int column = first % frame.width;
+    std::ptrdiff_t row = first / frame.width;
+    int column = int(first % frame.width);
     for (int done = 0; done < count; done += kPixels) {
         const int n = std::min(kPixels, count - done);
         Lanes<N> group[G];
@@ -195,7 +196,7 @@ __attribute__((always_inline)) inline void spanBody(const Frame &frame, int firs
 // multiply-add is allowed here).
 constexpr int kBaselineLanes = 2;
 constexpr int kBaselineGroups = 6;
-void spanBaseline(const Frame &frame, int first, int count)
+void spanBaseline(const Frame &frame, std::ptrdiff_t first, int count)
 {
     spanBody<kBaselineLanes, kBaselineGroups>(frame, first, count);
 }
@@ -203,13 +204,13 @@ void spanBaseline(const Frame &frame, int first, int count)
 #if defined(__x86_64__) || defined(__i386__)
 #define QUORLAN_X86_VECTORS 1
 constexpr int kAvx2Groups = 4;
-__attribute__((target("avx2"))) void spanAvx2(const Frame &frame, int first, int count)
+__attribute__((target("avx2"))) void spanAvx2(const Frame &frame, std::ptrdiff_t first, int count)
 {
     spanBody<4, kAvx2Groups>(frame, first, count);
 }
 
 constexpr int kAvx512Groups = 5;
-__attribute__((target("avx512f,avx512dq"))) void spanAvx512(const Frame &frame, int first, int count)
+__attribute__((target("avx512f,avx512dq"))) void spanAvx512(const Frame &frame, std::ptrdiff_t first, int count)
 {
     spanBody<8, kAvx512Groups>(frame, first, count);
 }
@@ -418,20 +419,20 @@ Picture render(int width, int height, int maxIterations, int threads, Vectors ve
     // Pixels inside the set cost 2400 steps, those far outside a few: each
     // thread takes the next small run of pixels still to do, so that none
     // is left with a long one at the end.
-    const int pixels = picture.width * picture.height;
+    const std::ptrdiff_t pixels = std::ptrdiff_t(picture.steps.size());
     const int tile = kernel.pixelsAtOnce * std::max(1, kTilePixels / kernel.pixelsAtOnce);
-    const int tiles = (pixels + tile - 1) / tile;
-    std::atomic<int> nextTile{0};
+    const std::ptrdiff_t tiles = (pixels + tile - 1) / tile;
+    std::atomic<std::ptrdiff_t> nextTile{0};
     const std::function<void()> work = [&] {
-        for (int t = nextTile++; t < tiles; t = nextTile++) {
-            const int first = t * tile;
-            kernel.span(frame, first, std::min(tile, pixels - first));
+        for (std::ptrdiff_t t = nextTile++; t < tiles; t = nextTile++) {
+            const std::ptrdiff_t first = t * tile;
+            kernel.span(frame, first, int(std::min<std::ptrdiff_t>(tile, pixels - first)));
         }
     };
 
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, tiles);
+    threads = int(std::min<std::ptrdiff_t>(threads, tiles));
     if (threads <= 1)
         work();
     else

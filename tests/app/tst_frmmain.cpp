@@ -891,6 +891,51 @@ private Q_SLOTS:
         QVERIFY(!readFile(kData + "/weap.dat").contains("Blaster"));
     }
 
+    void windowsShareTheirLists()
+    {
+        Run run;
+        frmMain &w = run.start();
+        // Two windows over the class's own list, and one over the program's.
+        const QString sniper = run.writeClass("sniper.qnf");
+        QVERIFY(writeFile(run.path("weap_sniper.dat"), "1,\"Fists\"\r\n2,\"Bryar\"\r\n"));
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        frmDocument *first = w.activeDocument();
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        frmDocument *second = w.activeDocument();
+        QVERIFY(w.openClassFile(run.writeClass("rebel.qnf"), "rebel.qnf"));
+        frmDocument *rebel = w.activeDocument();
+        QCOMPARE(first->cmbDefWeap->model(), second->cmbDefWeap->model());
+        QCOMPARE(first->cmbItem[4]->model(), second->cmbItem[4]->model());
+        QVERIFY(first->cmbDefWeap->model() != rebel->cmbDefWeap->model());
+        QCOMPARE(first->cmbInv[0]->model(), rebel->cmbInv[0]->model());
+        first->cmbDefWeap->setCurrentIndex(1);
+
+        // A rename in the weapon list editor shows in every window over that list file.
+        w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmEditWeap *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->lstWeap->setCurrentRow(1);
+            dlg->txtWeap->setText("Blaster");
+            dlg->cmdChgLst->click();
+            dlg->cmdOk->click();
+        });
+        w.mnuEditWeap_Click();
+        for (frmDocument *d : {first, second}) {
+            QCOMPARE(d->cmbItem[2]->itemText(1), QStringLiteral("Blaster"));
+            QCOMPARE(d->document()->lists().weapons[1], (ListEntry{"Blaster", 123}));
+        }
+        QCOMPARE(first->cmbDefWeap->currentText(), QStringLiteral("Blaster"));
+        QCOMPARE(first->document()->record().cmbDefWeap, 1);
+        QVERIFY(rebel->cmbDefWeap->itemText(1) != QStringLiteral("Blaster"));
+
+        // A list changed on disk is read again for the next window; those open keep theirs.
+        QVERIFY(writeFile(run.path("weap_sniper.dat"), "1,\"Fists\"\r\n2,\"Bryar\"\r\n3,\"Rail\"\r\n"));
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        QCOMPARE(w.activeDocument()->cmbDefWeap->count(), 3);
+        QCOMPARE(first->cmbDefWeap->count(), 2);
+    }
+
     void propertiesAndOptionsDialogs()
     {
         Run run;

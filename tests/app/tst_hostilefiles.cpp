@@ -167,7 +167,7 @@ private Q_SLOTS:
     void specialFilesAreRefused()
     {
 #ifndef Q_OS_UNIX
-        QSKIP("named pipes in the file system are a POSIX thing");
+        QSKIP("named pipes are made with mkfifo");
 #else
         AllWindows all;
         const QString fifo = all.dir.filePath(QStringLiteral("p.qnf"));

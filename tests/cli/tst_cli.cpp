@@ -213,7 +213,7 @@ void TestCli::usageErrors()
 void TestCli::specialFilesAreRefused()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("named pipes in the file system are a POSIX thing");
+    QSKIP("named pipes are made with mkfifo");
 #else
     const QString fifo = m_dir.filePath("p.qnf");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -323,12 +323,15 @@ void TestCli::controlCharactersAreEscaped()
 {
     ClassRecord r;
     r.txtParam22 = QStringLiteral("\f1.5\x1b[2J");
+    r.txtParam23 = QStringLiteral("1\n5"); // a lone LF: one message, one line
     const QString cls = save("c.qnf", r);
     const Run checked = run({"check", cls});
     QCOMPARE(checked.status, int(cli::BadInput));
     QVERIFY2(checked.out.contains("\"\\f1.5\\x1b[2J\" is not a number"), qPrintable(checked.out));
-    for (const QChar c : checked.out.chopped(1))
-        QVERIFY2(c.unicode() >= 0x20, qPrintable(checked.out));
+    QVERIFY2(checked.out.contains("\"1\\n5\" is not a number\n"), qPrintable(checked.out));
+    QCOMPARE(checked.out.count('\n'), 3); // and the line break of txtParam23 itself
+    for (const QChar c : checked.out)
+        QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n'), qPrintable(checked.out));
     const Run exported = run({"export", cls, m_dir.filePath("controls.per")});
     QVERIFY(exported.err.contains("\\f1.5\\x1b"));
 }
