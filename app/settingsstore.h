@@ -34,7 +34,7 @@ public:
     // A settings file that could not be read is put aside as NAME.bad when the store is
     // opened (the store starts empty, and the file is not replaced by defaults unseen);
     // then this is the message that says so, once.
-    std::optional<QString> setAside() const { return m_setAside; }
+    std::optional<QString> setAside() const override { return m_setAside; }
 
 private:
     void setAsideIfUnreadable();
