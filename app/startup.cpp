@@ -61,7 +61,7 @@ int runQuorlan(int &argc, char **argv)
     uistyle::apply(app);
 
     const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    IniSettingsStore store;
+    UserSettingsStore store;
     SystemClock clock;
     QtPrompts prompts;
     DocumentHelp help(programDir);
