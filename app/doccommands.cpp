@@ -122,7 +122,15 @@ ListLoad frmMain::loadLists(const QString &path, const QString &title)
         shown->setLabelText(QStringLiteral("Reading the list %1 ...").arg(QDir::toNativeSeparators(file)));
         shown->setValue(total > 0 ? int(done * 1000 / total) : 0);
     };
-    return m_lists->load(path, title, progress);
+    ListLoad load = m_lists->load(path, title, progress);
+    if (shown) {
+        // The models of so long a list take a while too: made now, while the dialog is up,
+        // they wait for the window.
+        shown->setLabelText(QStringLiteral("Preparing the choices ..."));
+        shown->setValue(shown->maximum());
+        m_prepared = std::make_unique<ChoiceModels>(m_lists->models(load.lists));
+    }
+    return load;
 }
 
 void frmMain::reportListProblems(const QList<Problem> &problems)
@@ -167,6 +175,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     // focus chain by a walk through every field of every open class window.
     delete standIn;
     sub->setWidget(doc);
+    m_prepared.reset(); // the window holds them now
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
@@ -245,6 +254,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     // half-filled window behind and uses up no window number.
     Result<OpenedClass> opened = classdoc::openClassWith(path, title, loadLists(path, title));
     if (!opened) {
+        m_prepared.reset();
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,
                                  QStringLiteral("The class file %1 could not be opened.\n\n%2")

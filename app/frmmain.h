@@ -19,6 +19,7 @@
 class Clock;
 class PersonalityPreview;
 class ListStore;
+struct ChoiceModels;
 class RecentFiles;
 class Shell;
 class HelpLayer;
@@ -203,6 +204,7 @@ private:
     QHash<QString, QAction *> m_buttons;
     RecentFiles *m_recentFiles = nullptr;
     std::unique_ptr<ListStore> m_lists; // the lists every class window shares
+    std::unique_ptr<ChoiceModels> m_prepared; // models made ahead for the next window
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
