@@ -7,6 +7,7 @@
 #include "exportmarks.h"
 #include "frmdocument.h"
 #include "perexport.h"
+#include "plaintext.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -275,7 +276,7 @@ void PersonalityPreview::showProblems()
             auto *item = new QListWidgetItem(texts[i], lstProblems);
             item->setData(kFieldRole, int(refs[i].field));
             item->setData(kIndexRole, refs[i].index);
-            item->setToolTip(texts[i]);
+            item->setToolTip(plaintext::toolTip(texts[i]));
         }
     }
     lblStops->setVisible(!texts.isEmpty());

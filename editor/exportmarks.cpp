@@ -2,6 +2,7 @@
 #include "exportmarks.h"
 
 #include "classdocument.h"
+#include "plaintext.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -80,8 +81,10 @@ void ExportMarks::mark(FieldRef field, const QString &message)
     if (it == m_marked.end()) {
         it = m_marked.insert(w, Saved{w->toolTip(), w->accessibleDescription(), new ProblemFrame(w)});
     }
-    if (w->toolTip() != message) {
-        w->setToolTip(message);
+    // The message quotes the field's text, which may come from a file: never rich text.
+    const QString tip = plaintext::toolTip(message);
+    if (w->toolTip() != tip) {
+        w->setToolTip(tip);
         w->setAccessibleDescription(message);
     }
 }
