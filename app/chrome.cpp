@@ -3,10 +3,13 @@
 // Edit and Help.
 #include "frmmain.h"
 
+#include "perpreview.h"
+
 #include "frmabout.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "helpwindow.h"
+#include "liststore.h"
 #include "paths.h"
 #include "prompts.h"
 
@@ -51,6 +54,13 @@ void frmMain::mnuViewStatusBar_Click()
     mnuViewStatusBar->setChecked(show);
 }
 
+void frmMain::mnuViewPreview_Click()
+{
+    const bool show = m_preview->isHidden();
+    m_preview->setVisible(show);
+    mnuViewPreview->setChecked(show);
+}
+
 void frmMain::mnuViewOptions_Click()
 {
     frmOptions dlg(m_values, this);
@@ -82,9 +92,14 @@ void frmMain::mnuEditWeap_Click()
         return;
     if (dlg.exec() != QDialog::Accepted || !target)
         return;
-    for (const auto &[position, entry] : dlg.saved().changed)
-        target->setWeaponEntry(position, entry);
-    target->setWeapListName(dlg.saved().name);
+    // The list written is the one of every window over that file, and now of this one.
+    const frmEditWeap::Saved &saved = dlg.saved();
+    m_lists->weaponsWritten(saved.path, saved.entries);
+    for (frmDocument *w : openDocuments()) {
+        ClassDocument *d = w->document();
+        if (d == target || d->lists().weapPath == saved.path)
+            d->setWeaponList(saved.name, saved.path, saved.entries);
+    }
     setStatusText(dlg.saved().name + QStringLiteral(" saved."));
 }
 

@@ -5,15 +5,22 @@
 
 #include "appinfo.h"
 #include "classdoc.h"
+#include "liststore.h"
 #include "classfile.h"
 #include "frmprop.h"
 #include "mru.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
+#include "perimport.h"
+#include "perpreview.h"
 #include "prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QFileInfo>
 #include <QProxyStyle>
 #include <QMdiArea>
@@ -23,6 +30,8 @@ namespace {
 
 const QString kClassFilter = QStringLiteral("Quorlan files (*.qnf)|*.qnf|All files (*.*)|*.*");
 const QString kPerFilter = QStringLiteral("MotS Class files (*.per)|*.per");
+// Reading the lists shows no progress for this long, in milliseconds.
+constexpr qint64 kQuietReading = 500;
 
 // A Save dialog: the name gets `suffix` when typed without one, and replacing a file is
 // asked first.
@@ -90,7 +99,38 @@ QStyle *frmMain::childStyle()
 
 ListLoad frmMain::loadLists(const QString &path, const QString &title)
 {
-    return gamelists::loadClassLists(path, title, m_seams.programDir);
+    // A list that takes a while shows how far its reading has come, once half a second
+    // has gone by.
+    std::unique_ptr<QProgressDialog> shown;
+    QElapsedTimer since;
+    since.start();
+    auto progress = [&](const QString &file, qsizetype done, qsizetype total) {
+        if (!shown) {
+            if (since.elapsed() < kQuietReading)
+                return;
+            shown = std::make_unique<QProgressDialog>(this);
+            shown->setObjectName(QStringLiteral("dlgReadingList"));
+            shown->setWindowTitle(QString::fromLatin1(appinfo::kAppName));
+            auto *label = new QLabel(shown.get());
+            label->setTextFormat(Qt::PlainText); // a path, never markup
+            shown->setLabel(label);
+            shown->setCancelButton(nullptr);
+            shown->setWindowModality(Qt::WindowModal);
+            shown->setMinimumDuration(0);
+            shown->setRange(0, 1000);
+        }
+        shown->setLabelText(QStringLiteral("Reading the list %1 ...").arg(QDir::toNativeSeparators(file)));
+        shown->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    };
+    ListLoad load = m_lists->load(path, title, progress);
+    if (shown) {
+        // The models of so long a list take a while too: made now, while the dialog is up,
+        // they wait for the window.
+        shown->setLabelText(QStringLiteral("Preparing the choices ..."));
+        shown->setValue(shown->maximum());
+        m_prepared = std::make_unique<ChoiceModels>(m_lists->models(load.lists));
+    }
+    return load;
 }
 
 void frmMain::reportListProblems(const QList<Problem> &problems)
@@ -127,7 +167,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setStyle(childStyle());
 
-    auto *doc = new frmDocument(new ClassDocument(lists), this, sub);
+    auto *doc = new frmDocument(new ClassDocument(lists), this, m_lists.get(), sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
@@ -135,6 +175,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     // focus chain by a walk through every field of every open class window.
     delete standIn;
     sub->setWidget(doc);
+    m_prepared.reset(); // the window holds them now
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
@@ -161,6 +202,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     state.bMod = doc->document()->isModified();
     doc->document()->setState(state);
     doc->applyActivation();
+    m_preview->takeBaseline(doc);
     return doc;
 }
 
@@ -191,9 +233,14 @@ void frmMain::subWindowActivated(QMdiSubWindow *sub)
 {
     if (auto *doc = sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr) {
         doc->applyActivation();
+        m_preview->setDocument(doc);
         return;
     }
+    // No class window active while the frame itself is not: the preview keeps the last one.
+    if (!m_preview->document())
+        m_preview->setDocument(nullptr);
     if (openDocuments().isEmpty()) {
+        m_preview->setDocument(nullptr);
         setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
         setClassCommands(false, false);
     }
@@ -205,8 +252,9 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
 {
     // The file is read before its window exists: a file that cannot be read leaves no
     // half-filled window behind and uses up no window number.
-    Result<OpenedClass> opened = classdoc::openClass(path, title, m_seams.programDir);
+    Result<OpenedClass> opened = classdoc::openClassWith(path, title, loadLists(path, title));
     if (!opened) {
+        m_prepared.reset();
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,
                                  QStringLiteral("The class file %1 could not be opened.\n\n%2")
@@ -226,6 +274,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     document->setRecord(opened->rec);
     doc->updateFileCaption();
     doc->applyActivation();
+    m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
     if (!opened->notes.isEmpty()) {
@@ -236,6 +285,52 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
                                  QStringLiteral("The class file %1 was opened.\n\n%2")
                                      .arg(path, lines.join(QLatin1Char('\n'))),
                                  QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
+    return true;
+}
+
+bool frmMain::importPersonalityFile(const QString &path)
+{
+    // As opening a class file: the file is read before its window exists. The lists are
+    // those of a new class (it has no class file, so no weapon list of its own).
+    Result<OpenedClass> opened = classdoc::importClassWith(path, loadLists(DocState::kBlank, QString()));
+    if (!opened) {
+        const Problem &p = opened.problem();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The personality file %1 could not be imported.\n\n%2")
+                                     .arg(shownName(p, path), p.lineAndReason()),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return false;
+    }
+    reportListProblems(opened->listProblems);
+    frmDocument *doc = NewDoc(DocState::kBlank, QString(), opened->lists);
+    ClassDocument *document = doc->document();
+    DocState state = opened->doc;
+    state.strFile = DocState::kBlank;
+    state.strFileTitle.clear();
+    document->setState(state);
+    document->setRecord(opened->rec);
+    // It has no class file yet: Save asks for a name.
+    document->setModified(true);
+    doc->applyActivation();
+    m_preview->takeBaseline(doc);
+    setStatusText(QStringLiteral(".per file imported"));
+    if (!opened->notes.isEmpty()) {
+        // Every line, up to a screenful; quorlan-cli check lists them all.
+        constexpr int kShown = 25;
+        QStringList lines;
+        for (const Problem &p : opened->notes) {
+            if (lines.size() == kShown)
+                break;
+            lines << p.lineAndReason();
+        }
+        if (opened->notes.size() > kShown)
+            lines << QStringLiteral("... and %1 more lines of the same kind.").arg(opened->notes.size() - kShown);
+        m_seams.prompts->message(this,
+                                 QStringLiteral("Some lines of %1 could not be taken over; the class has "
+                                                "everything else.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     }
     return true;
 }
@@ -426,5 +521,18 @@ void frmMain::mnuExportPer_Click()
                                  QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return;
     }
+    m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".per file exported"));
+}
+
+void frmMain::mnuImportPer_Click()
+{
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Open;
+    request.filter = kPerFilter;
+    request.initialDir = m_values.DefExtDir;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
+    if (!path || path->isEmpty())
+        return;
+    importPersonalityFile(*path);
 }

@@ -30,6 +30,7 @@ public:
     }
 
     int line() const { return m_line; }
+    qsizetype position() const { return m_pos; }
 
     enum class Outcome { Item, Missing, Unclosed };
 
@@ -129,7 +130,7 @@ QString shown(const QByteArray &item)
 
 namespace gamelists {
 
-ListRead parse(QByteArrayView data, const QString &fileName)
+ListRead parse(QByteArrayView data, const QString &fileName, const Progress &progress)
 {
     ListRead out;
     ItemReader reader(data);
@@ -154,11 +155,13 @@ ListRead parse(QByteArrayView data, const QString &fileName)
             break;
         }
         out.entries.append(ListEntry{ansi::decode(textItem), *code});
+        if (progress && out.entries.size() % kProgressStep == 0)
+            progress(reader.position(), data.size());
     }
     return out;
 }
 
-ListRead read(const QString &path)
+ListRead read(const QString &path, const Progress &progress)
 {
     if (const auto why = savefile::notRegularFile(path)) {
         ListRead out;
@@ -171,7 +174,7 @@ ListRead read(const QString &path)
         out.problem = Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
         return out;
     }
-    return parse(f.readAll(), path);
+    return parse(f.readAll(), path, progress);
 }
 
 bool canHold(QStringView text)
@@ -201,22 +204,49 @@ QString perClassListName(const QString &strFileTitle)
     return QStringLiteral("weap_") + mdlQN::baseName(strFileTitle) + QStringLiteral(".dat");
 }
 
-const ListRead &ListCache::read(const QString &path)
+namespace {
+
+// What tells a file changed since it was read: its size and modification time.
+QString stampOf(const QString &path)
 {
-    auto it = m_reads.constFind(path);
-    if (it == m_reads.constEnd())
-        it = m_reads.insert(path, gamelists::read(path));
-    return *it;
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QString();
+    return QString::number(fi.size()) + QLatin1Char('/')
+           + QString::number(fi.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
+} // namespace
+
+const ListRead &ListCache::read(const QString &path, const Progress &progress)
+{
+    const QString stamp = stampOf(path);
+    auto it = m_reads.find(path);
+    if (it == m_reads.end() || it->stamp != stamp)
+        it = m_reads.insert(path, Read{gamelists::read(path, progress), stamp});
+    return it->read;
+}
+
+const ListRead *ListCache::find(const QString &path) const
+{
+    const auto it = m_reads.constFind(path);
+    return it == m_reads.constEnd() ? nullptr : &it->read;
+}
+
+void ListCache::put(const QString &path, const EntryList &entries)
+{
+    m_reads.insert(path, Read{ListRead{entries, std::nullopt}, stampOf(path)});
 }
 
 ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
-                        const QString &programDir, ListCache *cache)
+                        const QString &programDir, ListCache *cache, const FileProgress &progress)
 {
     ListLoad out;
     const QString progDir = programDir.endsWith(QLatin1Char('/')) || programDir.endsWith(mdlQN::pathSeparator())
                                 ? programDir
                                 : programDir + mdlQN::pathSeparator();
-    QString weapPath = progDir + kWeapons;
+    QString &weapPath = out.lists.weapPath;
+    weapPath = progDir + kWeapons;
     if (strFile != DocState::kBlank && !strFileTitle.isEmpty()) {
         const QString own = mdlQN::StripSuffix(strFile, strFileTitle) + perClassListName(strFileTitle);
         if (QFileInfo(own).isFile()) {
@@ -225,14 +255,17 @@ ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
         }
     }
     auto take = [&](const QString &path, EntryList &into) {
+        Progress shown;
+        if (progress)
+            shown = [&](qsizetype done, qsizetype total) { progress(path, done, total); };
         if (cache) {
-            const ListRead &r = cache->read(path);
+            const ListRead &r = cache->read(path, shown);
             into = r.entries;
             if (r.problem)
                 out.problems.append(*r.problem);
             return;
         }
-        ListRead r = read(path);
+        ListRead r = read(path, shown);
         into = std::move(r.entries);
         if (r.problem)
             out.problems.append(*r.problem);

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 // The game data lists: weapons (weap.dat or a class's own weap_NAME.dat), inventory
@@ -35,9 +37,13 @@ struct ListRead {
     std::optional<Problem> problem;
 };
 
+// How far a read has come: bytes done of the total, told every kProgressStep records.
+using Progress = std::function<void(qsizetype done, qsizetype total)>;
+inline constexpr int kProgressStep = 4096;
+
 // `fileName` names the file in messages.
-ListRead parse(QByteArrayView data, const QString &fileName);
-ListRead read(const QString &path);
+ListRead parse(QByteArrayView data, const QString &fileName, const Progress &progress = {});
+ListRead read(const QString &path, const Progress &progress = {});
 
 // One record line as the program writes it, CR LF included. A text with a double quote
 // cannot be written (the format has no way to hold one): check with canHold() first.
@@ -51,14 +57,16 @@ QString perClassListName(const QString &strFileTitle);
 
 } // namespace gamelists
 
-// The lists one class window works with, each in file order. The window keeps its own
-// copy: the weapon list editor renames entries in one window only.
+// The lists one class works with, each in file order. Copies share their entries until
+// one of them changes.
 struct ClassLists {
     EntryList weapons;
     EntryList invNumCount;
     EntryList invMaxVal;
     // The name of the weapon list in use: "weap.dat" or the class's own list.
     QString weapListName = gamelists::kWeapons;
+    // The file the weapons were read from; empty for lists that come from no file.
+    QString weapPath;
 
     // The choices of an inventory pair's item: the weapons, then invnumcount.dat.
     EntryList items() const { return weapons + invNumCount; }
@@ -73,20 +81,33 @@ struct ListLoad {
 
 namespace gamelists {
 
-// The lists read so far, by path, for work over many class files at once (quorlan-cli).
-// The editor never caches: every class window reads its lists afresh.
+// The lists read so far, by path, for work over many class files at once: quorlan-cli's
+// batches, and the editor's windows, which share each list read. A file whose size or
+// modification time changed since it was read is read again.
 class ListCache {
 public:
-    const ListRead &read(const QString &path);
+    const ListRead &read(const QString &path, const Progress &progress = {});
+    // A list just written to `path` with these entries.
+    void put(const QString &path, const EntryList &entries);
+    // The list last read from `path`, without looking at the file again; nullptr if none.
+    const ListRead *find(const QString &path) const;
 
 private:
-    QHash<QString, ListRead> m_reads;
+    struct Read {
+        ListRead read;
+        QString stamp;
+    };
+    QHash<QString, Read> m_reads;
 };
+
+// How far the read of one list file has come.
+using FileProgress = std::function<void(const QString &path, qsizetype done, qsizetype total)>;
 
 // Loads the lists for a class: the weapon list is the class's own list beside its file
 // when that exists, else weap.dat from the program's folder; the inventory lists come
 // from the program's folder. A list that fails keeps the entries read before the problem.
 ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
-                        const QString &programDir, ListCache *cache = nullptr);
+                        const QString &programDir, ListCache *cache = nullptr,
+                        const FileProgress &progress = {});
 
 } // namespace gamelists

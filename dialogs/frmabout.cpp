@@ -14,6 +14,10 @@
 
 namespace {
 
+// One line more than the classic box, under the description: in the program's one font
+// the description takes three lines. Everything below it moves down by that much.
+constexpr int kExtra = 195;
+
 QLabel *textLabel(QWidget *parent, const QString &name, const QString &text, int l, int t, int w,
                   int h)
 {
@@ -37,10 +41,7 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Quorlan"));
-    setFixedSize(twips::px(5955), twips::px(3630));
-    QFont small = font();
-    small.setPointSizeF(7.5);
-    setFont(small);
+    setFixedSize(twips::px(5955), twips::px(3630 + kExtra));
 
     lblVersion = textLabel(this, QStringLiteral("lblVersion"),
                            QStringLiteral("Version ") + QLatin1String(appinfo::kVersionShort), 1680, 1680,
@@ -49,24 +50,24 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
         this, QStringLiteral("lblDescription"),
         QStringLiteral("This program creates custom classes for LucasArts' Mysteries of the Sith add-on "
                        "pack.  Make sure you read the LA End-User Agreement in your MotS manual."),
-        120, 1920, 5685, 450);
+        120, 1920, 5685, 450 + kExtra);
     lblDisclaimer = textLabel(this, QStringLiteral("lblDisclaimer"),
                               QStringLiteral("Quorlan is not made or supported by LucasArts. "
                                              "Use it at your own risk."),
-                              120, 2520, 2175, 585);
+                              120, 2520 + kExtra, 2175, 585);
     lblThanks = textLabel(this, QStringLiteral("lblThanks"),
                           QStringLiteral("Thanks to everyone who tested Quorlan, and to the artists "
                                          "who drew its pictures and icons."),
-                          2400, 2520, 3495, 615);
+                          2400, 2520 + kExtra, 3495, 615);
 
     lblEmail = new LinkLabel(LinkKind::Mail, this);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));
     lblEmail->setText(QLatin1String(appinfo::kAuthorEmail));
-    twips::place(lblEmail, 120, 3120, 2175, 255);
+    twips::place(lblEmail, 120, 3120 + kExtra, 2175, 255);
     lblWebsite = new LinkLabel(LinkKind::Web, this);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
     lblWebsite->setText(QLatin1String(appinfo::kAuthorWebsite));
-    twips::place(lblWebsite, 120, 3360, 2175, 255);
+    twips::place(lblWebsite, 120, 3360 + kExtra, 2175, 255);
     for (LinkLabel *link : {lblEmail, lblWebsite})
         link->setBackdrop(artwork::kAboutPanel);
 
@@ -83,10 +84,11 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
 void frmAbout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.fillRect(rect(), artwork::kAboutPanel);
     p.drawPixmap(0, 0, artwork::aboutPicture(devicePixelRatioF()));
     p.setPen(QColor(128, 128, 128));
-    p.drawLine(twips::px(120), twips::px(2400), twips::px(5760), twips::px(2400));
-    p.drawLine(twips::px(2280), twips::px(2400), twips::px(2280), twips::px(3600));
+    p.drawLine(twips::px(120), twips::px(2400 + kExtra), twips::px(5760), twips::px(2400 + kExtra));
+    p.drawLine(twips::px(2280), twips::px(2400 + kExtra), twips::px(2280), twips::px(3600 + kExtra));
     p.setPen(QColor(60, 60, 80));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -127,7 +127,7 @@ void frmEditWeap::cmdOK_Click()
                           QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return;
     }
-    m_saved = Saved{name, {}};
+    m_saved = Saved{name, {}, path, saved};
     for (int p = 0; p < saved.size(); ++p)
         if (m_changed[p])
             m_saved.changed.append({p, saved[p]});

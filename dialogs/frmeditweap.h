@@ -25,11 +25,13 @@ public:
     // when the list cannot be read.
     bool SetWeap(const QString &sPath, const QString &sWeapFile, const QString &sFT);
 
-    // What Ok saved, for the class window: the list's file name, and the entries renamed by
-    // Apply with their positions and new codes.
+    // What Ok saved, for the class windows: the list's file name and path, every entry as
+    // written, and the entries renamed by Apply with their positions and new codes.
     struct Saved {
         QString name;
         QList<QPair<int, ListEntry>> changed;
+        QString path;
+        EntryList entries;
     };
     const Saved &saved() const { return m_saved; }
 

@@ -41,6 +41,15 @@ public:
         return QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
     }
 
+    // The toolbar's buttons side by side without a gap, as the classic toolbar has them:
+    // all of them fit the main window at its first size.
+    int pixelMetric(PixelMetric metric, const QStyleOption *opt, const QWidget *w) const override
+    {
+        if (metric == PM_ToolBarItemSpacing)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, opt, w);
+    }
+
 private:
     std::unique_ptr<QStyle> m_frames;
 };
@@ -49,12 +58,19 @@ private:
 
 namespace uistyle {
 
-void apply(QApplication &app)
+QFont font()
 {
     QFont f(QStringLiteral("Liberation Sans"));
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                   QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
-    app.setFont(f);
+    return f;
+}
+
+void apply(QApplication &app)
+{
+    app.setFont(font());
     // The proxy keeps the platform style's name, so styles made from that name elsewhere
     // (the class windows' own small proxies) stay the same style.
     QApplication::setStyle(new FrameStyle(QStyleFactory::create(QApplication::style()->name())));

@@ -111,3 +111,13 @@ void ClassDocument::setWeaponEntry(int position, const ListEntry &entry)
     m_lists.weapons[position] = entry;
     Q_EMIT weaponEntryChanged(position);
 }
+
+void ClassDocument::setWeaponList(const QString &name, const QString &path, const EntryList &entries)
+{
+    const bool same = m_lists.weapPath == path && m_lists.weapons == entries;
+    m_lists.weapPath = path;
+    m_lists.weapons = entries;
+    if (!same)
+        Q_EMIT weaponsChanged();
+    setWeapListName(name);
+}

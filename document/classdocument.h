@@ -44,9 +44,12 @@ public:
     // The weapon list in use: "weap.dat" or the class's own list.
     QString weapListName() const { return m_lists.weapListName; }
     void setWeapListName(const QString &name);
-    // A weapon renamed by the weapon list editor: text and code of one position. The
-    // positions chosen stay; nothing is marked modified.
+    // A weapon renamed: text and code of one position. The positions chosen stay; nothing
+    // is marked modified.
     void setWeaponEntry(int position, const ListEntry &entry);
+    // The weapon list the weapon list editor wrote: its name, file and entries, in the
+    // same positions as before (choices stay; nothing is marked modified).
+    void setWeaponList(const QString &name, const QString &path, const EntryList &entries);
 
 Q_SIGNALS:
     // A field's value changed (only when it really did).
@@ -59,6 +62,8 @@ Q_SIGNALS:
     void weapListNameChanged(const QString &name);
     // A weapon entry was renamed: the choice lists showing weapons follow.
     void weaponEntryChanged(int position);
+    // The weapon list was replaced as a whole (setWeaponList).
+    void weaponsChanged();
 
 private:
     int listSize(Field f) const;

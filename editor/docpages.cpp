@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProxyStyle>
 #include <QTabBar>
 
@@ -27,9 +28,9 @@ using enum Field;
 constexpr int kNumW = 495, kEditH = 285, kComboH = 315, kLabelH = 255;
 // Frames of the numbered groups on the two inventory pages.
 constexpr int kGroupW = 3015, kGroupH = 975, kGroupTop = 240, kGroupStep = 1080;
-// The window's font: the classic 8-point dialog size, in a face with the metrics of the
-// usual Windows sans serif; smaller in quarter points where a caption would not fit.
-constexpr qreal kFontPoints = 8.0, kSmallestFontPoints = 6.0, kFontStep = 0.25;
+// The window's font is the program's one font (the application's); only where a caption
+// would not fit in it (a desktop without that face) is it made smaller, in quarter points.
+constexpr qreal kSmallestFontPoints = 6.0, kFontStep = 0.25;
 
 // The tab strip lays its five captions in the strip's width: tabs as narrow as the
 // classic strip's, whose padding is well under the usual style's.
@@ -155,6 +156,10 @@ private:
         c->setPlaceholderText(prompt(ref.field));
         c->lineEdit()->setPlaceholderText(prompt(ref.field));
         c->setCurrentIndex(-1);
+        // Every entry is one line of text: the list measures one, not each of a long list
+        // (every font change of the window would measure them all again).
+        if (auto *list = qobject_cast<QListView *>(c->view()))
+            list->setUniformItemSizes(true);
         c->setGeometry(r);
         named(c, ref);
         return c;
@@ -250,9 +255,12 @@ private:
         w_.txtParam32 = row(fp, txtParam32, 600, 3120, 1080);
         w_.txtParam33 = row(fp, txtParam33, 600, 3120, 1440);
         w_.txtParam34 = row(fp, txtParam34, 600, 3120, 1800);
-        label(fp, fields::caption({cmbParam38}), twips(4320, 480, 1815, kLabelH));
+        // The two captions over the boxes are a little wider than the boxes (nothing lies to
+        // their right), so that they show whole in the program's font.
+        constexpr int kNonPullableCaptionW = 1935;
+        label(fp, fields::caption({cmbParam38}), twips(4320, 480, kNonPullableCaptionW, kLabelH));
         w_.cmbParam38 = combo(fp, {cmbParam38}, twips(4320, 720, 1815, kComboH));
-        label(fp, fields::caption({cmbParam39}), twips(4320, 1320, 1815, kLabelH));
+        label(fp, fields::caption({cmbParam39}), twips(4320, 1320, kNonPullableCaptionW, kLabelH));
         w_.cmbParam39 = combo(fp, {cmbParam39}, twips(4320, 1560, 1815, kComboH));
     }
 
@@ -372,15 +380,13 @@ Controls build(frmDocument &w, const Models &models)
 
 void fitFont(frmDocument &w)
 {
-    QFont f = w.font();
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    for (qreal pt = kFontPoints; pt >= kSmallestFontPoints; pt -= kFontStep) {
-        f.setPointSizeF(pt);
-        w.setFont(f);
-        if (captionsFit(w))
-            break;
+    QFont f = QApplication::font();
+    w.setFont(f);
+    if (f.pointSizeF() > 0) {
+        for (qreal pt = f.pointSizeF() - kFontStep; pt >= kSmallestFontPoints && !captionsFit(w); pt -= kFontStep) {
+            f.setPointSizeF(pt);
+            w.setFont(f);
+        }
     }
     placeStrip(w); // the strip's height follows its font
 }

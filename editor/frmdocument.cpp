@@ -4,7 +4,9 @@
 #include "appinfo.h"
 #include "classfile.h"
 #include "docpages.h"
+#include "exportmarks.h"
 #include "fields.h"
+#include "liststore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,20 +24,7 @@
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
-
-QStandardItem *entryItem(const ListEntry &e)
-{
-    auto *item = new QStandardItem(e.text);
-    item->setData(e.code, kCodeRole);
-    return item;
-}
-
-void fill(QStandardItemModel *m, const EntryList &entries)
-{
-    for (const ListEntry &e : entries)
-        m->appendRow(entryItem(e));
-}
+constexpr int kCodeRole = ChoiceModels::kCodeRole;
 
 // The position a choice box stands at: its selected entry while the edit box shows that
 // entry's text; after typing, the entry whose text was typed exactly; otherwise none.
@@ -87,9 +76,12 @@ QIcon classIcon()
 struct frmDocument::Impl {
     ClassDocument *document = nullptr;
     DocumentHost *host = nullptr;
-    QStandardItemModel *weapons = nullptr, *items = nullptr, *maxValues = nullptr,
-                       *ranks = nullptr;
+    ListStore *store = nullptr;  // the shared lists, if any
+    ChoiceModels models;         // what the choice boxes show
+    bool ownModels = true;       // the models are this window's alone
+    bool showing = false;        // the fields are being set from the document
     docpages::Controls controls;
+    ExportMarks *marks = nullptr;
     QPointer<QMdiSubWindow> frame; // the MDI child window holding this one, if any
     bool closeAsked = true;        // the close box asks the host
     bool closed = false;           // the close rules have run
@@ -101,34 +93,28 @@ struct frmDocument::Impl {
     // Shows the document's value of one field.
     void show(FieldRef ref);
     void showWeapon(int at);
+    void followWeapons();
+    void useModels(const ChoiceModels &next);
 };
 
 frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *parent)
-    : frmDocument(new ClassDocument(lists), host, parent)
+    : frmDocument(new ClassDocument(lists), host, nullptr, parent)
 {
 }
 
-frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, QWidget *parent)
+frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore *store, QWidget *parent)
     : QWidget(parent), d(new Impl)
 {
     setObjectName(QStringLiteral("frmDocument"));
     d->document = document;
     document->setParent(this);
     d->host = host;
-    const ClassLists &lists = document->lists();
+    d->store = store;
+    d->models = store ? store->models(document->lists()) : ChoiceModels::own(document->lists());
+    d->ownModels = !store;
 
-    d->weapons = new QStandardItemModel(this);
-    fill(d->weapons, lists.weapons);
-    d->items = new QStandardItemModel(this);
-    fill(d->items, lists.weapons);
-    fill(d->items, lists.invNumCount);
-    d->maxValues = new QStandardItemModel(this);
-    fill(d->maxValues, lists.invMaxVal);
-    d->ranks = new QStandardItemModel(this);
-    for (int r = 0; r < fields::kForceRanks; ++r)
-        d->ranks->appendRow(entryItem({QString::number(r), r}));
-
-    d->controls = docpages::build(*this, {d->weapons, d->items, d->maxValues, d->ranks});
+    d->controls = docpages::build(*this, {d->models.weapons.get(), d->models.items.get(),
+                                          d->models.maxValues.get(), d->models.ranks.get()});
     for (const FieldInfo &fi : fields::all())
         for (int i = 0; i < fi.count; ++i)
             d->show({fi.field, i});
@@ -144,7 +130,10 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, QWidget *p
             const FieldRef ref{fi.field, i};
             if (fi.kind == FieldKind::Choice) {
                 QComboBox *c = d->controls.combo(ref);
-                auto follow = [this, c, ref] { d->document->setChoice(ref, position(c)); };
+                auto follow = [this, c, ref] {
+                    if (!d->showing)
+                        d->document->setChoice(ref, position(c));
+                };
                 connect(c, &QComboBox::currentIndexChanged, this, follow);
                 connect(c->lineEdit(), &QLineEdit::textChanged, this, follow);
                 connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c, ref] {
@@ -162,6 +151,9 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, QWidget *p
     connect(document, &ClassDocument::weapListNameChanged, lblWeap, &QLabel::setText);
     connect(document, &ClassDocument::weaponEntryChanged, this,
             [this](int position) { d->showWeapon(position); });
+    connect(document, &ClassDocument::weaponsChanged, this, [this] { d->followWeapons(); });
+
+    d->marks = new ExportMarks(document, [this](FieldRef ref) { return d->controls.widget(ref); }, this);
 
     connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
@@ -178,9 +170,11 @@ frmDocument::~frmDocument()
 {
     qApp->removeEventFilter(this);
     // The fields go after this body; what they signal on their way (a completer's last
-    // text, a lost focus) must not reach the document any more.
+    // text, a lost focus) must not reach the document any more. They go before the models
+    // they show, which may go with this window.
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete d;
 }
 
@@ -207,12 +201,58 @@ void frmDocument::Impl::show(FieldRef ref)
 
 void frmDocument::Impl::showWeapon(int at)
 {
-    const ListEntry &entry = document->lists().weapons[at];
-    for (QStandardItemModel *m : {weapons, items}) {
-        QStandardItem *item = m->item(at);
-        item->setText(entry.text);
-        item->setData(entry.code, kCodeRole);
+    if (!ownModels) {
+        // The shared models show the list file as read; this window's list now differs.
+        followWeapons();
+        return;
     }
+    models.setWeapon(at, document->lists().weapons[at]);
+}
+
+void frmDocument::Impl::followWeapons()
+{
+    const ClassLists &lists = document->lists();
+    if (store) {
+        const ChoiceModels next = store->models(lists);
+        ownModels = !next.shared;
+        if (next.weapons != models.weapons)
+            useModels(next);
+        return;
+    }
+    if (models.weapons->rowCount() != lists.weapons.size()) {
+        useModels(ChoiceModels::own(lists));
+        return;
+    }
+    for (int p = 0; p < lists.weapons.size(); ++p)
+        models.setWeapon(p, lists.weapons[p]);
+}
+
+// Puts other models under the choice boxes; the choices stay as the document holds them.
+void frmDocument::Impl::useModels(const ChoiceModels &next)
+{
+    showing = true;
+    for (const FieldInfo &fi : fields::all()) {
+        if (fi.kind != FieldKind::Choice)
+            continue;
+        QStandardItemModel *m = nullptr;
+        switch (fi.list) {
+        case ChoiceList::Weapons: m = next.weapons.get(); break;
+        case ChoiceList::Items: m = next.items.get(); break;
+        case ChoiceList::MaxValues: m = next.maxValues.get(); break;
+        case ChoiceList::ForceRanks: m = next.ranks.get(); break;
+        case ChoiceList::None: break;
+        }
+        for (int i = 0; i < fi.count; ++i) {
+            QComboBox *c = controls.combo({fi.field, i});
+            if (c->model() == m)
+                continue;
+            c->setModel(m);
+            c->setCurrentIndex(-1);
+            show({fi.field, i});
+        }
+    }
+    models = next;
+    showing = false;
 }
 
 void frmDocument::updateFileCaption()
@@ -238,6 +278,23 @@ QSize frmDocument::sizeHint() const
 QSize frmDocument::clientSize()
 {
     return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
+}
+
+ExportMarks *frmDocument::marks() const
+{
+    return d->marks;
+}
+
+QWidget *frmDocument::fieldWidget(FieldRef field) const
+{
+    return d->controls.widget(field);
+}
+
+void frmDocument::focusField(FieldRef field)
+{
+    selectTab(fields::info(field.field).tab);
+    if (QWidget *w = fieldWidget(field))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 int frmDocument::currentTab() const

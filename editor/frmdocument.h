@@ -7,6 +7,8 @@
 
 #include <array>
 
+class ExportMarks;
+class ListStore;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,9 +34,10 @@ class frmDocument : public QWidget {
     Q_OBJECT
 public:
     // Builds the window over `document`, which it takes as its child, with the choice lists
-    // filled from the document's lists and the first page on view.
+    // showing the document's lists (through the models `store` shares, or models of the
+    // window's own) and the first page on view.
     explicit frmDocument(ClassDocument *document, DocumentHost *host = nullptr,
-                         QWidget *parent = nullptr);
+                         ListStore *store = nullptr, QWidget *parent = nullptr);
     // The same over a new, empty document on `lists`; bMod is false.
     explicit frmDocument(const ClassLists &lists, DocumentHost *host = nullptr,
                          QWidget *parent = nullptr);
@@ -47,6 +50,13 @@ public:
     void updateFileCaption();
     // Applies the activation rules (main caption, class commands), as activation does.
     void applyActivation();
+
+    // The marks on the fields that would stop the export.
+    ExportMarks *marks() const;
+    // The input control of a field.
+    QWidget *fieldWidget(FieldRef field) const;
+    // Brings the field's tab to the front and puts the focus in the field.
+    void focusField(FieldRef field);
 
     // The selected tab, counted from 0.
     int currentTab() const;

@@ -8,6 +8,10 @@
 // The kinds and numbers of the bare widgets are counted from a real class window: every
 // widget in it except the ones a combo box or tab strip makes for itself.
 //
+// Then the same over a weapon list of 100,000 entries: the first window (which reads the
+// list) and the ones after it, which share the list read and its models; goal: under
+// 100 ms a window once the list is loaded.
+//
 // Usage: bench_classwindow [windows [rounds]]   (default 100 windows, 3 rounds)
 #include "appsettings.h"
 #include "classfile.h"
@@ -23,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +50,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kBigList = 100000, kBigWindows = 6;
 
 // Prompts that answer nothing and count what they were asked: an open that fails shows up.
 class SilentPrompts : public Prompts {
@@ -329,5 +336,42 @@ int main(int argc, char **argv)
         leak = leak || p.widgetsLeft != 0;
     if (leak)
         std::printf("  CLASS WINDOWS LEFT WIDGETS BEHIND\n");
+
+    // A program folder whose weap.dat holds 100,000 weapons.
+    const QString bigDir = dir.path() + QStringLiteral("/big");
+    QDir().mkpath(bigDir);
+    for (const QString &name : {QStringLiteral("invnumcount.dat"), QStringLiteral("invmaxval.dat")})
+        QFile::copy(programDir + QLatin1Char('/') + name, bigDir + QLatin1Char('/') + name);
+    {
+        QFile weap(bigDir + QStringLiteral("/weap.dat"));
+        if (!weap.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray bytes;
+        for (int i = 0; i < kBigList; ++i)
+            bytes += QByteArray::number(1000 + i) + ",\"Weapon number " + QByteArray::number(i) + "\"\r\n";
+        weap.write(bytes);
+    }
+    frmMain big(values, frmMain::Seams{&prompts, &store, &clock, nullptr, nullptr,
+                                       QDir::toNativeSeparators(bigDir)});
+    big.resize(1024, 768);
+    big.show();
+    settle();
+    std::vector<double> bigMs;
+    for (int i = 0; i < kBigWindows; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!big.openClassFile(files[i], QStringLiteral("class%1.qnf").arg(i + 1)) || prompts.messages != 0)
+            return 1;
+        QCoreApplication::processEvents();
+        bigMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const std::vector<double> after(bigMs.begin() + 1, bigMs.end());
+    std::printf("a weapon list of %d entries, %d windows\n", kBigList, kBigWindows);
+    std::printf("  first window (reads the list)  %9.1f ms\n", bigMs[0]);
+    std::printf("  each window after it, median   %9.1f ms   goal < 100 ms %s\n", median(after),
+                median(after) < 100 ? "met" : "NOT MET");
+    for (frmDocument *doc : big.openDocuments())
+        doc->closeWithoutAsking();
+    settle();
     return leak ? 1 : 0;
 }

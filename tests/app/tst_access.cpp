@@ -5,6 +5,7 @@
 
 #include "allwindows.h"
 #include "linklabel.h"
+#include "uistyle.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -215,6 +216,40 @@ private Q_SLOTS:
             }
             dialog->hide();
         }
+    }
+
+    // Last, as it sets the program's look for the rest of the run: every window and every
+    // text in it uses the one font, as the program sets it.
+    void oneFontEverywhere()
+    {
+        uistyle::apply(*qApp);
+        const QFont one = uistyle::font();
+        QVERIFY(one.pointSizeF() > 0); // in points: it grows with the screen's scale
+        AllWindows app;
+        AllWindows::Dialogs dialogs = app.dialogs();
+        std::vector<QWidget *> windows;
+        for (QWidget *w : dialogs.all)
+            if (w->objectName() != QLatin1String("VersionDialog")) // the version checker's own look
+                windows.push_back(w);
+        windows.push_back(app.main.get());
+        QStringList odd;
+        for (QWidget *window : windows) {
+            QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            widgets << window;
+            for (QWidget *w : widgets) {
+                const QFont f = w->font();
+                if (f.family() != one.family() || f.pointSizeF() != one.pointSizeF())
+                    odd << QStringLiteral("%1: %2 %3 pt").arg(describe(w), f.family()).arg(f.pointSizeF());
+            }
+        }
+        QVERIFY2(odd.isEmpty(), qPrintable(odd.mid(0, 20).join(QLatin1Char('\n'))));
+        // In that font every wrapped text shows whole in its place.
+        QStringList cut;
+        for (QWidget *window : windows)
+            for (QLabel *l : window->findChildren<QLabel *>())
+                if (l->wordWrap() && !l->text().isEmpty() && l->heightForWidth(l->width()) > l->height())
+                    cut << QStringLiteral("%1: needs %2 pixels, has %3").arg(describe(l)).arg(l->heightForWidth(l->width())).arg(l->height());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 };
 

@@ -753,7 +753,8 @@ private Q_SLOTS:
         for (QAction *a : w.mnuFile->actions())
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(file, (QStringList{"&New", "&Open", "&Close", "-", "&Save", "Save &As...", "Save A&ll",
-                                    "&Export to .per", "-", "Propert&ies", "-", "&1 ", "&2 ", "&3 ", "&4 ", "-", "E&xit"}));
+                                    "&Export to .per", "I&mport from .per...", "-", "Propert&ies", "-", "&1 ", "&2 ",
+                                    "&3 ", "&4 ", "-", "E&xit"}));
         QCOMPARE(w.mnuExportPer->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.mnuEditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(w.mnuHelpSearch->text(), QStringLiteral("&Search For Help On..."));
@@ -766,17 +767,18 @@ private Q_SLOTS:
             if (!a->isSeparator() && !a->icon().pixmap(16).isNull())
                 ++images;
         }
-        QCOMPARE(keys, (QStringList{"New", "Open", "Save", "Export", "Close", "|", "Cut", "Copy", "Paste", "|",
-                                    "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options"}));
+        QCOMPARE(keys, (QStringList{"New", "Open", "Save", "Export", "Import", "Close", "|", "Cut", "Copy", "Paste",
+                                    "|", "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options"}));
         QCOMPARE(tips[0], QStringLiteral("New Class"));
-        QCOMPARE(tips[15], QStringLiteral("Class Properties"));
-        QCOMPARE(tips[18], QStringLiteral("Quorlan Options"));
-        QCOMPARE(images, 15);
+        QCOMPARE(tips[4], QStringLiteral("Import from .per"));
+        QCOMPARE(tips[16], QStringLiteral("Class Properties"));
+        QCOMPARE(tips[19], QStringLiteral("Quorlan Options"));
+        QCOMPARE(images, 16);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
         // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
         const std::pair<const char *, QAction *> shared[] = {
-            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Import", w.mnuImportPer}, {"Close", w.mnuFileClose},
             {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
         for (const auto &[key, action] : shared) {
             QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
@@ -891,6 +893,51 @@ private Q_SLOTS:
         QVERIFY(!readFile(kData + "/weap.dat").contains("Blaster"));
     }
 
+    void windowsShareTheirLists()
+    {
+        Run run;
+        frmMain &w = run.start();
+        // Two windows over the class's own list, and one over the program's.
+        const QString sniper = run.writeClass("sniper.qnf");
+        QVERIFY(writeFile(run.path("weap_sniper.dat"), "1,\"Fists\"\r\n2,\"Bryar\"\r\n"));
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        frmDocument *first = w.activeDocument();
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        frmDocument *second = w.activeDocument();
+        QVERIFY(w.openClassFile(run.writeClass("rebel.qnf"), "rebel.qnf"));
+        frmDocument *rebel = w.activeDocument();
+        QCOMPARE(first->cmbDefWeap->model(), second->cmbDefWeap->model());
+        QCOMPARE(first->cmbItem[4]->model(), second->cmbItem[4]->model());
+        QVERIFY(first->cmbDefWeap->model() != rebel->cmbDefWeap->model());
+        QCOMPARE(first->cmbInv[0]->model(), rebel->cmbInv[0]->model());
+        first->cmbDefWeap->setCurrentIndex(1);
+
+        // A rename in the weapon list editor shows in every window over that list file.
+        w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmEditWeap *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->lstWeap->setCurrentRow(1);
+            dlg->txtWeap->setText("Blaster");
+            dlg->cmdChgLst->click();
+            dlg->cmdOk->click();
+        });
+        w.mnuEditWeap_Click();
+        for (frmDocument *d : {first, second}) {
+            QCOMPARE(d->cmbItem[2]->itemText(1), QStringLiteral("Blaster"));
+            QCOMPARE(d->document()->lists().weapons[1], (ListEntry{"Blaster", 123}));
+        }
+        QCOMPARE(first->cmbDefWeap->currentText(), QStringLiteral("Blaster"));
+        QCOMPARE(first->document()->record().cmbDefWeap, 1);
+        QVERIFY(rebel->cmbDefWeap->itemText(1) != QStringLiteral("Blaster"));
+
+        // A list changed on disk is read again for the next window; those open keep theirs.
+        QVERIFY(writeFile(run.path("weap_sniper.dat"), "1,\"Fists\"\r\n2,\"Bryar\"\r\n3,\"Rail\"\r\n"));
+        QVERIFY(w.openClassFile(sniper, "sniper.qnf"));
+        QCOMPARE(w.activeDocument()->cmbDefWeap->count(), 3);
+        QCOMPARE(first->cmbDefWeap->count(), 2);
+    }
+
     void propertiesAndOptionsDialogs()
     {
         Run run;
@@ -990,14 +1037,21 @@ private Q_SLOTS:
 
     void fileDialogStartFolder()
     {
-        const QString last = QDir::toNativeSeparators("/games/classes/sniper.qnf");
+        // A whole path on this platform: on Windows one with a drive.
+#ifdef Q_OS_WIN
+        const QString root = QStringLiteral("C:");
+#else
+        const QString root;
+#endif
+        const QString last = QDir::toNativeSeparators(root + "/games/classes/sniper.qnf");
+        const QString folder = root + "/games/classes";
         QCOMPARE(QtPrompts::startFolder(QString(), "/open", std::nullopt), QStringLiteral("/open"));
         // The name returned last is offered in its own folder...
-        QCOMPARE(QtPrompts::startFolder(last, "/open", std::nullopt), QStringLiteral("/games/classes"));
-        QCOMPARE(QtPrompts::startFolder(last, "/open", QString("/open")), QStringLiteral("/games/classes"));
+        QCOMPARE(QtPrompts::startFolder(last, "/open", std::nullopt), folder);
+        QCOMPARE(QtPrompts::startFolder(last, "/open", QString("/open")), folder);
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
-        QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
+        QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), folder);
     }
 
     void fileDialogOfferedName_data()

@@ -14,7 +14,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -107,6 +109,7 @@ private Q_SLOTS:
         rec.txtClsName = rec.txtClsVers = kMark;
         for (QString &d : rec.txtClsDesc)
             d = kMark;
+        rec.txtParam22 = kMark; // not a number: whatever names the problem quotes it
         DocState doc;
         doc.AuthName = doc.AuthEmail = doc.AuthWebsite = kMark;
         doc.LastAuthName = doc.LastAuthEmail = doc.LastAuthWebsite = kMark;
@@ -164,6 +167,9 @@ private Q_SLOTS:
 
     void specialFilesAreRefused()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes are made with mkfifo");
+#else
         AllWindows all;
         const QString fifo = all.dir.filePath(QStringLiteral("p.qnf"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -192,6 +198,7 @@ private Q_SLOTS:
                  qPrintable(all.prompts.messages[1].text));
         QVERIFY(!QFileInfo(fifo).isFile());
         QCOMPARE(readAll(cls), before);
+#endif
     }
 
     void classWithAnUnreadableDateOpens()
@@ -210,6 +217,33 @@ private Q_SLOTS:
         all.main->mnuFileSave_Click();
         QCOMPARE(all.prompts.messages.size(), 1);
         QCOMPARE(readAll(path).split('\n').value(5), lines[5]);
+    }
+
+    void unreadableSettingsAreToldOnce()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Quorlan.ini"));
+        QByteArray binary(64 * 1024, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char(i * 31 + (i >> 7));
+        QVERIFY(writeAll(ini, binary));
+        for (int run = 0; run < 2; ++run) {
+            IniSettingsStore store(ini);
+            ScriptedPrompts prompts;
+            FixedClock clock;
+            DocumentHelp help{QStringLiteral(QUORLAN_DATA_DIR)};
+            ModuleValues values = appsettings::readModuleValues(store, QStringLiteral(QUORLAN_DATA_DIR));
+            frmMain::Seams seams{&prompts, &store, &clock, &help, nullptr, QStringLiteral(QUORLAN_DATA_DIR)};
+            frmMain main(values, seams);
+            main.load();
+            const QStringList told = prompts.texts().filter(QStringLiteral(".bad"));
+            QCOMPARE(told.size(), run == 0 ? 1 : 0);
+            if (run == 0)
+                QVERIFY2(told[0].contains(QDir::toNativeSeparators(ini) + QStringLiteral(".bad")), qPrintable(told[0]));
+            main.close(); // writes the settings, as at exit
+            QVERIFY(!store.sync());
+        }
+        QCOMPARE(readAll(ini + QStringLiteral(".bad")), binary);
     }
 
     void messageBoxesShowTheirTextAsWritten()

@@ -158,9 +158,9 @@ void TestSaveFile::longestNames()
 void TestSaveFile::leftoversOfKilledRunsAreRemoved()
 {
     QTemporaryDir tmp;
-    // The number of a process that has ended.
+    // The number of a process that has ended: this test program, listing its tests.
     QProcess probe;
-    probe.start(QStringLiteral("true"));
+    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
     QVERIFY(probe.waitForStarted());
     const qint64 deadPid = probe.processId();
     QVERIFY(probe.waitForFinished());

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -210,6 +212,9 @@ void TestCli::usageErrors()
 
 void TestCli::specialFilesAreRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes are made with mkfifo");
+#else
     const QString fifo = m_dir.filePath("p.qnf");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
     const Run checked = run({"check", fifo}); // would wait for a writer for good
@@ -228,6 +233,7 @@ void TestCli::specialFilesAreRefused()
     }
     QVERIFY(!QFileInfo(per).isFile());
     QVERIFY(QFileInfo(link).isSymLink());
+#endif
 }
 
 void TestCli::exportNeverReplacesTheClassFile()

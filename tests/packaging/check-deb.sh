@@ -56,6 +56,34 @@ has '^-rw-r--r-- .* \./usr/share/applications/quorlan\.desktop$' "the desktop en
 has '^-rw-r--r-- .* \./usr/share/mime/packages/quorlan\.xml$' "the MIME package"
 has '^-rw-r--r-- .* \./usr/share/metainfo/io\.github\.quorlan\.Quorlan\.metainfo\.xml$' "the metainfo"
 has '^-rw-r--r-- .* \./usr/share/icons/hicolor/16x16/apps/quorlan\.png$' "the 16x16 program icon"
+# What Debian asks of every package: its copyright, its changelog and manual pages.
+has '^-rw-r--r-- .* \./usr/share/doc/quorlan/copyright$' "the copyright file"
+has '^-rw-r--r-- .* \./usr/share/doc/quorlan/changelog\.Debian\.gz$' "the changelog"
+for pair in "$@"; do
+  launcher=${pair#*:}
+  has "^-rw-r--r-- .* \./usr/share/man/man1/$launcher\.1\.gz\$" "the manual page of $launcher"
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorlan/copyright | grep -q '^License: GPL-3.0-or-later$' \
+  || bad "the copyright file does not give the licence"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quorlan/changelog.Debian.gz | gzip -dc \
+  | head -n1 | grep -qF "quorlan ($version) " || bad "the changelog does not start with this version"
+
+# lintian: no errors, and no warning but those listed with their reason.
+if command -v lintian >/dev/null; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1
+  while read -r line; do
+    case $line in
+      E:*) bad "lintian: $line" ;;
+      W:*)
+        tag=$(echo "$line" | sed -E 's/^W: [^:]+: ([^ ]+).*/\1/')
+        grep -qE "^$tag " "$here/lintian-allowed" || bad "lintian: $line (not in lintian-allowed)" ;;
+    esac
+  done <"$work/lintian.txt"
+else
+  bad "lintian not found (scripts/setup installs it)"
+fi
+
 # The desktop databases are rebuilt by the triggers of their own packages, and the MIME
 # and icon caches belong to those packages, not to this one.
 grep -qE '\./usr/share/(mime/[^p]|applications/mimeinfo\.cache|icons/hicolor/icon-theme\.cache)' "$work/contents.txt" \
