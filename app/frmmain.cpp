@@ -222,6 +222,8 @@ void frmMain::settlePlacement()
 
 void frmMain::load()
 {
+    if (const std::optional<QString> setAside = m_seams.settings->setAside())
+        m_seams.prompts->message(this, *setAside, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     if (appsettings::authorInfoMissing(m_values))
         m_seams.prompts->message(this, QStringLiteral("You need to set your info in the Options form"),
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,

@@ -163,3 +163,61 @@ QString IniSettingsStore::fileName() const
 {
     return m_settings->fileName();
 }
+
+#ifdef Q_OS_WIN
+
+RegistrySettingsStore::RegistrySettingsStore()
+    : RegistrySettingsStore(QStringLiteral("Software\\VB and VBA Program Settings\\")
+                            + QString::fromLatin1(appinfo::kAppName))
+{
+}
+
+RegistrySettingsStore::RegistrySettingsStore(const QString &userKey)
+    : m_userKey(userKey),
+      m_settings(std::make_unique<QSettings>(keyName(), QSettings::NativeFormat))
+{
+}
+
+RegistrySettingsStore::~RegistrySettingsStore() = default;
+
+QString RegistrySettingsStore::keyName() const
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\") + m_userKey;
+}
+
+QString RegistrySettingsStore::read(const QString &section, const QString &key,
+                                    const QString &defaultValue) const
+{
+    const QString k = keyOf(section, key);
+    if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
+        return *it;
+    return m_settings->value(k, defaultValue).toString();
+}
+
+void RegistrySettingsStore::write(const QString &section, const QString &key, const QString &value)
+{
+    m_pending.insert(keyOf(section, key), value);
+}
+
+std::optional<QString> RegistrySettingsStore::sync()
+{
+    if (m_pending.isEmpty())
+        return std::nullopt;
+    // QSettings writes a QString as REG_SZ, the registry's text.
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
+    m_settings->sync();
+    const QString failed = QStringLiteral("The settings could not be saved in the registry key %1: %2")
+                               .arg(keyName());
+    if (m_settings->status() != QSettings::NoError)
+        return failed.arg(QStringLiteral("the key cannot be written"));
+    // Read back through a store of its own, which reads the registry and not this one's memory.
+    const QSettings check(keyName(), QSettings::NativeFormat);
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        if (check.value(it.key()).toString() != it.value())
+            return failed.arg(QStringLiteral("the value %1 did not keep what was written").arg(it.key()));
+    m_pending.clear();
+    return std::nullopt;
+}
+
+#endif

@@ -34,7 +34,7 @@ public:
     // A settings file that could not be read is put aside as NAME.bad when the store is
     // opened (the store starts empty, and the file is not replaced by defaults unseen);
     // then this is the message that says so, once.
-    std::optional<QString> setAside() const { return m_setAside; }
+    std::optional<QString> setAside() const override { return m_setAside; }
 
 private:
     void setAsideIfUnreadable();
@@ -44,3 +44,39 @@ private:
     std::optional<QString> m_setAside;
     bool m_unreadable = false; // an unreadable file still in its place: never written over
 };
+
+#ifdef Q_OS_WIN
+// The settings store on Windows: the registry's per-user application settings, each section
+// a key of its own under HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Quorlan,
+// each value text (REG_SZ). Values written wait in memory until sync(), as with the INI
+// store, and sync() reads each back to check it.
+class RegistrySettingsStore : public SettingsStore {
+public:
+    // The user's own store of the program "Quorlan".
+    RegistrySettingsStore();
+    // A store under another key of HKEY_CURRENT_USER, given from "Software" on (tests).
+    explicit RegistrySettingsStore(const QString &userKey);
+    ~RegistrySettingsStore() override;
+
+    QString read(const QString &section, const QString &key,
+                 const QString &defaultValue = QString()) const override;
+    void write(const QString &section, const QString &key, const QString &value) override;
+
+    // Writes what is pending to the registry; the reason when that failed.
+    std::optional<QString> sync();
+    // The registry has no settings file that could be unreadable and put aside.
+    std::optional<QString> setAside() const { return std::nullopt; }
+    // The key as the registry editor shows it.
+    QString keyName() const;
+
+private:
+    QString m_userKey;
+    std::unique_ptr<QSettings> m_settings;
+    QMap<QString, QString> m_pending;      // "section/key" -> value
+};
+
+// The store the program keeps its settings in on this platform.
+using UserSettingsStore = RegistrySettingsStore;
+#else
+using UserSettingsStore = IniSettingsStore;
+#endif

@@ -61,7 +61,7 @@ int runQuorlan(int &argc, char **argv)
     uistyle::apply(app);
 
     const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    IniSettingsStore store;
+    UserSettingsStore store;
     SystemClock clock;
     QtPrompts prompts;
     DocumentHelp help(programDir);
@@ -81,8 +81,6 @@ int runQuorlan(int &argc, char **argv)
     main.load();
     splash.close();
     main.show();
-    if (const std::optional<QString> setAside = store.setAside())
-        prompts.message(&main, *setAside, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
     // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
     // idle after the main window appeared, and quits.

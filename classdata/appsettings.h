@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The settings the program keeps between runs, and the values that hold them while it
 // runs. The store itself is a seam: the program passes one on QSettings.
 
@@ -16,6 +18,9 @@ public:
     virtual QString read(const QString &section, const QString &key,
                          const QString &defaultValue = QString()) const = 0;
     virtual void write(const QString &section, const QString &key, const QString &value) = 0;
+    // When the store's file could not be read and was put aside: the message that says so,
+    // for the main window to show once at start.
+    virtual std::optional<QString> setAside() const { return std::nullopt; }
 };
 
 // The values read at start-up, edited by the Options dialog and written at shutdown.

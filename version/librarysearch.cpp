@@ -7,11 +7,21 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace librarysearch {
 
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
+
+#ifdef Q_OS_WIN
+constexpr bool pathSeparatorIsBackslash = true;
+#else
+constexpr bool pathSeparatorIsBackslash = false;
+#endif
 
 #if defined(__x86_64__)
 #define QUORLAN_MULTIARCH "x86_64-linux-gnu"
@@ -21,6 +31,7 @@ constexpr int kMaxIncludeDepth = 8;
 #define QUORLAN_MULTIARCH "i386-linux-gnu"
 #endif
 
+#ifndef Q_OS_WIN
 QStringList standardFolders()
 {
     QStringList folders;
@@ -31,6 +42,7 @@ QStringList standardFolders()
             << QStringLiteral("/usr/lib");
     return folders;
 }
+#endif
 
 void readConfig(const QString &confFile, int depth, QSet<QString> &seen, QStringList &folders)
 {
@@ -62,6 +74,22 @@ void readConfig(const QString &confFile, int depth, QSet<QString> &seen, QString
     }
 }
 
+#ifdef Q_OS_WIN
+// The folders Windows searches after a program's own: the system folder, the 16-bit system
+// folder ("System" in the Windows folder), the Windows folder.
+QStringList windowsSystemFolders()
+{
+    QStringList folders;
+    wchar_t buffer[MAX_PATH + 1];
+    if (const UINT n = GetSystemDirectoryW(buffer, MAX_PATH + 1); n > 0 && n <= MAX_PATH)
+        folders << QDir::fromNativeSeparators(QString::fromWCharArray(buffer, n));
+    if (const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1); n > 0 && n <= MAX_PATH) {
+        const QString windows = QDir::fromNativeSeparators(QString::fromWCharArray(buffer, n));
+        folders << windows + QStringLiteral("/System") << windows;
+    }
+    return folders;
+}
+#endif
 // The file `name` in `folder`, or one whose name differs from it only in
 // letter case; empty when there is neither.
 QString fileInFolder(const QDir &folder, const QString &name)
@@ -97,8 +125,12 @@ Places currentPlaces(const QString &programFolder)
     Places places;
     places.programFolder = programFolder;
     places.workingFolder = QDir::currentPath();
+#ifdef Q_OS_WIN
+    places.systemFolders = windowsSystemFolders();
+#else
     places.ldLibraryPath = qEnvironmentVariable("LD_LIBRARY_PATH");
     places.linkerFolders = linkerConfigFolders(QStringLiteral("/etc/ld.so.conf")) + standardFolders();
+#endif
     places.path = qEnvironmentVariable("PATH");
     return places;
 }
@@ -106,7 +138,7 @@ Places currentPlaces(const QString &programFolder)
 QStringList searchFolders(const Places &places)
 {
     QStringList all;
-    all << places.programFolder << places.workingFolder << splitList(places.ldLibraryPath)
+    all << places.programFolder << places.systemFolders << places.workingFolder << splitList(places.ldLibraryPath)
         << places.linkerFolders << places.path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
     QStringList folders;
     QSet<QString> seen;
@@ -124,7 +156,7 @@ QString locate(const QString &name, const Places &places)
 {
     if (name.isEmpty())
         return QString();
-    if (name.contains(u'/')) {
+    if (name.contains(u'/') || (pathSeparatorIsBackslash && (name.contains(u'\\') || name.contains(u':')))) {
         const QFileInfo given(name);
         if (given.isFile())
             return name;

@@ -6,29 +6,35 @@
 
 #include <optional>
 
-// Where a file named in files.dat is looked for where the system offers no
-// file-version search of its own: the checker's folder, the working folder,
-// the dynamic linker's folders, then PATH.
+// Where a file named in files.dat is looked for, as the platform's programs look
+// for a library. On Linux: the checker's folder, the working folder, the dynamic
+// linker's folders, then PATH. On Windows: the checker's folder, the system folders,
+// the working folder, then PATH.
 namespace librarysearch {
 
 struct Places {
     QString programFolder;
+    QStringList systemFolders;  // Windows: the system folder, its 16-bit one, the Windows folder
     QString workingFolder;
     QString ldLibraryPath;      // as the environment gives it
     QStringList linkerFolders;  // the linker's configured and standard folders
     QString path;               // PATH, as the environment gives it
 };
 
-// The places of this process: its environment and the linker's configuration.
+// The places of this process: its environment and the system's configuration
+// (on Linux the linker's, on Windows the system folders).
 Places currentPlaces(const QString &programFolder);
 
 // The folders of an ld.so.conf file, following its "include" lines.
 QStringList linkerConfigFolders(const QString &confFile);
 
-// Every folder to search, in order, each once.
+// Every folder to search, in order, each once: the program folder, the system
+// folders, the working folder, LD_LIBRARY_PATH, the linker's folders, PATH. Each
+// platform fills only the places it has.
 QStringList searchFolders(const Places &places);
 
-// The file a name stands for: a name with a folder separator as it stands,
+// The file a name stands for: a name with a folder separator (or, on Windows, a
+// drive) as it stands,
 // a bare name in the first search folder that holds it. Empty when none does.
 // Names come from lists written on Windows, where letter case does not
 // matter: where a folder holds no file of exactly that name, a file whose

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "versioninfo.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
 #include "librarysearch.h"
 #include "peimage.h"
 #include "versionblock.h"
 
 #include <QFile>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <string>
+
+#include <windows.h>
+#else
 #include <QFileInfo>
 #endif
 
@@ -16,36 +21,58 @@ namespace versioninfo {
 
 #ifdef Q_OS_WIN
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &, bool *fileFound)
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
 {
-    // The system's functions search for a bare name themselves.
-    const QByteArray local = name.toLocal8Bit();
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(local.constData(), &handle);
-    if (fileFound) {
-        const DWORD error = size == 0 ? GetLastError() : ERROR_SUCCESS;
-        *fileFound = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_MOD_NOT_FOUND &&
-                     error != ERROR_INVALID_NAME && error != ERROR_BAD_PATHNAME;
+    // The file is found in the order Windows programs search (librarysearch), then handed to
+    // the system by its full name in UTF-16, so a folder with letters outside the ANSI code
+    // page works too.
+    const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
+    if (fileFound)
+        *fileFound = !path.isEmpty();
+    if (path.isEmpty())
+        return std::nullopt;
+    // The system's functions take damaged images on trust (Wine's read past the end of a
+    // cut-off or corrupted file and crash): a file goes to them only when our own reader
+    // finds whole version information in it, so the rule is the same on every platform.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const std::optional<QByteArray> own = peimage::versionResource(file);
+        if (!own || !versionblock::isVersionInfo(*own))
+            return std::nullopt;
     }
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &handle);
     if (size == 0)
         return std::nullopt;
     VersionInfo info;
     info.block = QByteArray(qsizetype(size), '\0');
-    if (!GetFileVersionInfoA(local.constData(), handle, size, info.block.data()))
+    if (!GetFileVersionInfoW(wide.c_str(), 0, size, info.block.data()))
         return std::nullopt;
     return info;
 }
 
 Value queryValue(const VersionInfo &info, const QString &path)
 {
+    // A tree damaged on the way to the value is damaged on every platform, whatever the
+    // system's query makes of it.
+    if (versionblock::queryText(info.block, path).status == versionblock::Query::Damaged)
+        return {Value::Damaged, {}};
     void *value = nullptr;
     UINT length = 0;
     QByteArray block = info.block; // the query may write into its buffer
-    if (!VerQueryValueA(block.data(), path.toLocal8Bit().constData(), &value, &length) || !value)
+    const std::wstring wide = path.toStdWString();
+    if (!VerQueryValueW(block.data(), wide.c_str(), &value, &length) || !value)
         return {Value::Missing, {}};
-    // The text is copied out before the buffer goes.
-    const char *text = static_cast<const char *>(value);
-    return {Value::Found, QString::fromLocal8Bit(text, qsizetype(qstrnlen(text, length)))};
+    // The length counts UTF-16 units, the terminating zero among them; the text is copied
+    // out before the buffer goes.
+    const auto *text = static_cast<const wchar_t *>(value);
+    qsizetype n = 0;
+    while (n < qsizetype(length) && text[n] != L'\0')
+        ++n;
+    return {Value::Found, QString::fromWCharArray(text, n)};
 }
 
 #else

@@ -7,10 +7,11 @@
 #include <optional>
 
 // The system's file-version functions, as the checker uses them: get the
-// version information of a file, then a value of it by path. On Windows they
-// are the system's own; elsewhere the version resource of PE files is read
-// straight from the file, and a shared library's version is the one in the
-// real file name its name resolves to. Nothing is loaded or run.
+// version information of a file, then a value of it by path. On Windows the
+// file is found in the Windows search order and read by the system's own
+// functions; elsewhere the version resource of PE files is read straight from
+// the file, and a shared library's version is the one in the real file name
+// its name resolves to. Nothing is loaded or run.
 namespace versioninfo {
 
 // The one value the checker asks for: the file version in US English,

@@ -1035,14 +1035,21 @@ private Q_SLOTS:
 
     void fileDialogStartFolder()
     {
-        const QString last = QDir::toNativeSeparators("/games/classes/sniper.qnf");
+        // A whole path on this platform: on Windows one with a drive.
+#ifdef Q_OS_WIN
+        const QString root = QStringLiteral("C:");
+#else
+        const QString root;
+#endif
+        const QString last = QDir::toNativeSeparators(root + "/games/classes/sniper.qnf");
+        const QString folder = root + "/games/classes";
         QCOMPARE(QtPrompts::startFolder(QString(), "/open", std::nullopt), QStringLiteral("/open"));
         // The name returned last is offered in its own folder...
-        QCOMPARE(QtPrompts::startFolder(last, "/open", std::nullopt), QStringLiteral("/games/classes"));
-        QCOMPARE(QtPrompts::startFolder(last, "/open", QString("/open")), QStringLiteral("/games/classes"));
+        QCOMPARE(QtPrompts::startFolder(last, "/open", std::nullopt), folder);
+        QCOMPARE(QtPrompts::startFolder(last, "/open", QString("/open")), folder);
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
-        QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), QStringLiteral("/games/classes"));
+        QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), folder);
     }
 
     void fileDialogOfferedName_data()

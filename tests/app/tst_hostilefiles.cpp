@@ -109,6 +109,7 @@ private Q_SLOTS:
         rec.txtClsName = rec.txtClsVers = kMark;
         for (QString &d : rec.txtClsDesc)
             d = kMark;
+        rec.txtParam22 = kMark; // not a number: whatever names the problem quotes it
         DocState doc;
         doc.AuthName = doc.AuthEmail = doc.AuthWebsite = kMark;
         doc.LastAuthName = doc.LastAuthEmail = doc.LastAuthWebsite = kMark;
@@ -216,6 +217,33 @@ private Q_SLOTS:
         all.main->mnuFileSave_Click();
         QCOMPARE(all.prompts.messages.size(), 1);
         QCOMPARE(readAll(path).split('\n').value(5), lines[5]);
+    }
+
+    void unreadableSettingsAreToldOnce()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Quorlan.ini"));
+        QByteArray binary(64 * 1024, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char(i * 31 + (i >> 7));
+        QVERIFY(writeAll(ini, binary));
+        for (int run = 0; run < 2; ++run) {
+            IniSettingsStore store(ini);
+            ScriptedPrompts prompts;
+            FixedClock clock;
+            DocumentHelp help{QStringLiteral(QUORLAN_DATA_DIR)};
+            ModuleValues values = appsettings::readModuleValues(store, QStringLiteral(QUORLAN_DATA_DIR));
+            frmMain::Seams seams{&prompts, &store, &clock, &help, nullptr, QStringLiteral(QUORLAN_DATA_DIR)};
+            frmMain main(values, seams);
+            main.load();
+            const QStringList told = prompts.texts().filter(QStringLiteral(".bad"));
+            QCOMPARE(told.size(), run == 0 ? 1 : 0);
+            if (run == 0)
+                QVERIFY2(told[0].contains(QDir::toNativeSeparators(ini) + QStringLiteral(".bad")), qPrintable(told[0]));
+            main.close(); // writes the settings, as at exit
+            QVERIFY(!store.sync());
+        }
+        QCOMPARE(readAll(ini + QStringLiteral(".bad")), binary);
     }
 
     void messageBoxesShowTheirTextAsWritten()

@@ -10,6 +10,13 @@
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QUuid>
+
+#include <string>
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -27,6 +34,9 @@ private Q_SLOTS:
     void writesAndReadsBack();
     void keepsTheOldFileOnFailure_data();
     void keepsTheOldFileOnFailure();
+#ifdef Q_OS_WIN
+    void registryValuesAreTextInTheUsersKey();
+#endif
     void unreadableFileIsPutAside();
 };
 
@@ -102,6 +112,61 @@ void TestSettingsStore::keepsTheOldFileOnFailure()
 #endif
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// A value as the registry holds it: its type and its text.
+struct RegValue {
+    DWORD type = REG_NONE;
+    QString text;
+};
+
+std::optional<RegValue> regValue(const QString &key, const QString &name)
+{
+    const std::wstring k = key.toStdWString(), n = name.toStdWString();
+    DWORD type = 0, size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), n.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size)
+        != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, k.c_str(), n.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, buffer.data(), &size)
+        != ERROR_SUCCESS)
+        return std::nullopt;
+    return RegValue{type, QString::fromWCharArray(buffer.c_str())};
+}
+
+} // namespace
+
+// The program's own store: each section a key under the user's application settings,
+// each value text; read back by a new store, and nothing written before sync().
+void TestSettingsStore::registryValuesAreTextInTheUsersKey()
+{
+    // A section of its own, so runs side by side do not meet.
+    const QString section = QStringLiteral("Test ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key = QStringLiteral("Software\\VB and VBA Program Settings\\Quorlan\\") + section;
+    const QString text = QStringLiteral("C:\\Spiele\\Jedi Knight\\Ünïcödé — Ω");
+    {
+        RegistrySettingsStore store;
+        QCOMPARE(store.keyName(), QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Quorlan"));
+        store.write(section, QStringLiteral("Folder"), text);
+        store.write(section, QStringLiteral("Left"), QStringLiteral("1000"));
+        QCOMPARE(store.read(section, QStringLiteral("Folder")), text);
+        QVERIFY(!regValue(key, QStringLiteral("Folder")));
+        QCOMPARE(store.sync(), std::nullopt);
+    }
+    for (const auto &[name, value] : {std::pair{QStringLiteral("Folder"), text},
+                                      std::pair{QStringLiteral("Left"), QStringLiteral("1000")}}) {
+        const std::optional<RegValue> held = regValue(key, name);
+        QVERIFY2(held, qPrintable(name));
+        QCOMPARE(held->type, DWORD(REG_SZ));
+        QCOMPARE(held->text, value);
+    }
+    RegistrySettingsStore again;
+    QCOMPARE(again.read(section, QStringLiteral("Folder")), text);
+    QCOMPARE(again.read(section, QStringLiteral("Missing"), QStringLiteral("default")), QStringLiteral("default"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.toStdWString().c_str());
+}
+#endif
 void TestSettingsStore::unreadableFileIsPutAside()
 {
     QTemporaryDir dir;

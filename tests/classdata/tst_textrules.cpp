@@ -20,6 +20,8 @@ private Q_SLOTS:
     void roundedInteger_data();
     void roundedInteger();
     void pathHelpers();
+    void pathsOfEachPlatform_data();
+    void pathsOfEachPlatform();
 };
 
 void TestTextRules::everyByteRoundTrips()
@@ -221,6 +223,47 @@ void TestTextRules::pathHelpers()
     QCOMPARE(mdlQN::StripSuffix(QStringLiteral("ab"), QStringLiteral("abc")), QString());
     QCOMPARE(mdlQN::baseName(QStringLiteral("sniper.qnf")), QStringLiteral("sniper"));
     QCOMPARE(mdlQN::baseName(QStringLiteral("a.q")), QStringLiteral("a.q"));
+}
+
+// Whole paths as each platform writes them, with the title and the folder the rules give.
+void TestTextRules::pathsOfEachPlatform_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("folder");
+    const struct {
+        const char *name;
+        const char *onLinux, *onWindows; // the path
+        const char *title;
+        const char *onLinuxFolder, *onWindowsFolder;
+    } cases[] = {
+        {"folder with blanks", "/home/kyle/My Classes/sniper.qnf", "C:\\Users\\Kyle\\My Classes\\sniper.qnf",
+         "sniper.qnf", "/home/kyle/My Classes/", "C:\\Users\\Kyle\\My Classes\\"},
+        {"root folder", "/sniper.qnf", "D:\\sniper.qnf", "sniper.qnf", "/", "D:\\"},
+        {"network share", "//server/share/a.qnf", "\\\\server\\share\\a.qnf", "a.qnf", "//server/share/",
+         "\\\\server\\share\\"},
+        {"non-ASCII letters", "/home/kyle/Ünïcödé/Ω.qnf", "C:\\Spiele\\Ünïcödé\\Ω.qnf", "Ω.qnf",
+         "/home/kyle/Ünïcödé/", "C:\\Spiele\\Ünïcödé\\"},
+        // The other platform's separator is a letter of the name.
+        {"other separator", "/c/a\\b.qnf", "C:\\c\\a/b.qnf", nullptr, "/c/", "C:\\c\\"},
+    };
+    for (const auto &c : cases) {
+#ifdef Q_OS_WIN
+        const char *path = c.onWindows, *folder = c.onWindowsFolder, *title = c.title ? c.title : "a/b.qnf";
+#else
+        const char *path = c.onLinux, *folder = c.onLinuxFolder, *title = c.title ? c.title : "a\\b.qnf";
+#endif
+        QTest::newRow(c.name) << QString::fromUtf8(path) << QString::fromUtf8(title) << QString::fromUtf8(folder);
+    }
+}
+
+void TestTextRules::pathsOfEachPlatform()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(QString, folder);
+    QCOMPARE(mdlQN::GetFileTitle(path), title);
+    QCOMPARE(mdlQN::StripSuffix(path, title), folder);
 }
 
 QTEST_GUILESS_MAIN(TestTextRules)

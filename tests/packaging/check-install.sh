@@ -38,8 +38,9 @@ for pair in "$@"; do
   fi
 done
 
-# Everything shipped in data/ lies beside the programs, sub-folders included.
-(cd "$source/data" && find . -type f ! -name CMakeLists.txt) >"$work/data.txt"
+# Everything shipped in data/ lies beside the programs, sub-folders included (but for
+# windows/, which holds the Windows program's own files).
+(cd "$source/data" && find . -type f ! -name CMakeLists.txt ! -path './windows/*') >"$work/data.txt"
 [ -s "$work/data.txt" ] || bad "no data files found in the source"
 while read -r f; do
   cmp -s "$source/data/$f" "$progdir/$f" || bad "data file ${f#./} is missing or differs in lib/quorlan"

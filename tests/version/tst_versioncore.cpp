@@ -5,6 +5,7 @@
 #include "librarysearch.h"
 #include "peimage.h"
 #include "versionblock.h"
+#include "versioninfo.h"
 #include "versioncompare.h"
 
 #include <QBuffer>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void corruptedFixture();
 
     void searchFolderOrder();
+    void windowsSearchOrder();
     void locateBareName();
     void locateIgnoresLetterCase();
     void versionInFileName_data();
@@ -490,9 +492,33 @@ void tst_VersionCore::searchFolderOrder()
     places.workingFolder = QStringLiteral("/w/");
     places.ldLibraryPath = QStringLiteral("/a::/b;/c");
     places.linkerFolders = QStringList{QStringLiteral("/l"), QStringLiteral("/a")};
-    places.path = QStringLiteral("/x:/p");
+    places.path = QStringLiteral("/x") + QDir::listSeparator() + QStringLiteral("/p");
     QCOMPARE(librarysearch::searchFolders(places),
              (QStringList{"/p", "/w", "/a", "/b", "/c", "/l", "/x"}));
+}
+
+// Windows programs look in their own folder, the system folders, the working folder, then
+// PATH; the places of a Windows process are those.
+void tst_VersionCore::windowsSearchOrder()
+{
+    librarysearch::Places places;
+    places.programFolder = QStringLiteral("/Program Files/Quorlan");
+    places.systemFolders = QStringList{"/Windows/system32", "/Windows/System", "/Windows"};
+    places.workingFolder = QStringLiteral("/classes");
+    places.path = QStringList{"/Windows/system32", "/tools", "/Program Files/Quorlan"}.join(QDir::listSeparator());
+    QCOMPARE(librarysearch::searchFolders(places),
+             (QStringList{"/Program Files/Quorlan", "/Windows/system32", "/Windows/System", "/Windows", "/classes",
+                          "/tools"}));
+#ifdef Q_OS_WIN
+    const librarysearch::Places here = librarysearch::currentPlaces(QStringLiteral("C:/p"));
+    QCOMPARE(here.systemFolders.size(), 3);
+    QVERIFY(here.systemFolders[0].endsWith(QStringLiteral("/system32"), Qt::CaseInsensitive));
+    QCOMPARE(here.systemFolders[1].compare(here.systemFolders[2] + QStringLiteral("/System"), Qt::CaseInsensitive), 0);
+    QVERIFY(here.ldLibraryPath.isEmpty() && here.linkerFolders.isEmpty());
+    // A name with a drive or a backslash is taken as it stands.
+    QVERIFY(librarysearch::locate(QStringLiteral("C:\\nowhere\\kernel32.dll"), here).isEmpty());
+    QVERIFY(!librarysearch::locate(QStringLiteral("kernel32.dll"), here).isEmpty());
+#endif
 }
 
 void tst_VersionCore::locateBareName()
@@ -500,27 +526,35 @@ void tst_VersionCore::locateBareName()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
-    for (const char *sub : {"program", "work", "ld", "linker", "path"})
+    for (const char *sub : {"program", "system", "work", "ld", "linker", "path"})
         QVERIFY(root.mkdir(QString::fromLatin1(sub)));
     librarysearch::Places places;
     places.programFolder = root.filePath("program");
     places.workingFolder = root.filePath("work");
+    places.path = root.filePath("path");
+    // The places each platform's programs search, in their order.
+#ifdef Q_OS_WIN
+    places.systemFolders = QStringList{root.filePath("system")};
+    const QStringList order{"program", "system", "work", "path"};
+#else
     places.ldLibraryPath = root.filePath("ld");
     places.linkerFolders = QStringList{root.filePath("linker")};
-    places.path = root.filePath("path");
+    const QStringList order{"program", "work", "ld", "linker", "path"};
+#endif
 
     // Each file lies in the places from its first one on: it is found in the first.
-    const struct {
-        const char *name;
-        const char *firstPlace;
-    } files[] = {{"a.dll", "program"}, {"b.dll", "work"}, {"c.dll", "ld"}, {"d.dll", "linker"}, {"e.dll", "path"}};
-    const QStringList order{"program", "work", "ld", "linker", "path"};
-    for (const auto &f : files)
-        for (qsizetype i = order.indexOf(QString::fromLatin1(f.firstPlace)); i < order.size(); ++i)
-            QVERIFY(writeFile(root.filePath(order[i] + u'/' + QLatin1String(f.name)), "x"));
-    for (const auto &f : files)
-        QCOMPARE(librarysearch::locate(QString::fromLatin1(f.name), places),
-                 root.filePath(QLatin1String(f.firstPlace) + u'/' + QLatin1String(f.name)));
+    struct File {
+        QString name;
+        QString firstPlace;
+    };
+    QList<File> files;
+    for (const QString &place : order)
+        files.append({place + QStringLiteral(".dll"), place});
+    for (const File &f : files)
+        for (qsizetype i = order.indexOf(f.firstPlace); i < order.size(); ++i)
+            QVERIFY(writeFile(root.filePath(order[i] + u'/' + f.name), "x"));
+    for (const File &f : files)
+        QCOMPARE(librarysearch::locate(f.name, places), root.filePath(f.firstPlace + u'/' + f.name));
 
     QVERIFY(librarysearch::locate(QStringLiteral("none.dll"), places).isEmpty());
     QVERIFY(root.mkdir("program/folder.dll"));
@@ -528,7 +562,7 @@ void tst_VersionCore::locateBareName()
     // A name with a separator is used as it stands: no search.
     const QString given = root.filePath("elsewhere/a.dll");
     QCOMPARE(librarysearch::locate(given, places), QString());
-    QCOMPARE(librarysearch::locate(root.filePath("path/a.dll"), places), root.filePath("path/a.dll"));
+    QCOMPARE(librarysearch::locate(root.filePath("path/path.dll"), places), root.filePath("path/path.dll"));
 }
 
 // A list written on Windows names E4.DLL; the folder holds e4.dll.
@@ -595,6 +629,9 @@ void tst_VersionCore::sharedLibraryVersions()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no shared libraries whose file names carry their versions");
+#endif
     const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
     QVERIFY(writeFile(root.filePath("libdemo.so.1.2.3"), elf));
     QVERIFY(QFile::link(root.filePath("libdemo.so.1.2.3"), root.filePath("libdemo.so.1")));
@@ -624,10 +661,20 @@ void tst_VersionCore::sharedLibraryVersions()
 
 void tst_VersionCore::installedQtCore()
 {
+#ifdef Q_OS_WIN
+    // This very program runs on Qt6Core.dll, found on PATH. Its version resource has only
+    // the Unicode table (040904B0), with the version and a fourth number.
+    const auto info = versioninfo::fileVersionInfo(QStringLiteral("qt6core.DLL"), QString());
+    QVERIFY(info);
+    const versioninfo::Value v = versioninfo::queryValue(*info, QStringLiteral("\\StringFileInfo\\040904B0\\FileVersion"));
+    QCOMPARE(v.status, versioninfo::Value::Found);
+    QCOMPARE(v.text, QString::fromLatin1(qVersion()) + QStringLiteral(".0"));
+#else
     // This very program runs on libQt6Core.so.6; the linker's folders hold it.
     const FoundVersion result = ReadFoundVersion(QStringLiteral("libQt6Core.so.6"), QString());
     QCOMPARE(result.found, QString::fromLatin1(qVersion()));
     QVERIFY(result.hasVersion);
+#endif
 }
 
 void tst_VersionCore::linkerConfig()

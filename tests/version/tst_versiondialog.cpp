@@ -70,19 +70,34 @@ void tst_VersionDialog::listsFilesDat()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
+    // Libraries as each platform has them: on Windows DLLs with version resources, on
+    // Linux shared libraries whose version is in their real file names.
+#ifdef Q_OS_WIN
+    if (!VERSION_FIXTURES_BUILT)
+        QSKIP("the mingw-w64 binutils were not installed, so no PE fixtures were built");
+    const QString fixtures = QStringLiteral(VERSION_FIXTURE_DIR "/");
+    QVERIFY(QFile::copy(fixtures + "german-64.dll", root.filePath("new.dll")));
+    QVERIFY(QFile::copy(fixtures + "languages-64.dll", root.filePath("old.dll")));
+    QVERIFY(QFile::copy(fixtures + "noresources-64.dll", root.filePath("none.dll")));
+    const char *newName = "new.dll", *newVersion = "7.0", *newNeeded = "7.0", *oldName = "old.dll", *oldVersion = "4.0",
+               *noneName = "none.dll";
+#else
     const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
     QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
     QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
     QVERIFY(writeFile(root.filePath("libold.so.5.9"), elf));
     QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
     QVERIFY(writeFile(root.filePath("libnone.so"), elf));
-    QVERIFY(writeFile(root.filePath("files.dat"), "; what the editor needs\r\n"
-                                                  "libnew.so.6\t6.4\r\n"
-                                                  "\r\n"
-                                                  "libold.so.5\t6.0\r\n"
-                                                  "libnone.so\t1.0\r\n"
-                                                  "nowhere.dll\t1.0\r\n"
-                                                  "libnew.so.6\r\n"));
+    const char *newName = "libnew.so.6", *newVersion = "6.4.2", *newNeeded = "6.4", *oldName = "libold.so.5", *oldVersion = "5.9",
+               *noneName = "libnone.so";
+#endif
+    QVERIFY(writeFile(root.filePath("files.dat"), QByteArray("; what the editor needs\r\n")
+                                                      + newName + "\t" + newNeeded + "\r\n"
+                                                      "\r\n"
+                                                      + oldName + "\t6.0\r\n"
+                                                      + noneName + "\t1.0\r\n"
+                                                      "nowhere.dll\t1.0\r\n"
+                                                      + newName + "\r\n"));
     Recorder recorder;
     VersionDialog dialog({dir.path(), &recorder});
     QVERIFY(recorder.shown.isEmpty());
@@ -106,11 +121,11 @@ void tst_VersionDialog::listsFilesDat()
         const char *needed;
         bool satisfied;
     } rows[] = {
-        {"libnew.so.6", "6.4.2", "6.4", true},
-        {"libold.so.5", "5.9", "6.0", false},
-        {"libnone.so", "-", "1.0", false},
+        {newName, newVersion, newNeeded, true},
+        {oldName, oldVersion, "6.0", false},
+        {noneName, "-", "1.0", false},
         {"nowhere.dll", "-", "1.0", false},
-        {"libnew.so.6", "6.4.2", "", true},
+        {newName, newVersion, "", true},
     };
     QCOMPARE(list->topLevelItemCount(), int(std::size(rows)));
     for (int r = 0; r < int(std::size(rows)); ++r) {

@@ -1,0 +1,112 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows program folder and its two packages, made by CPack in the build folder:
+#   cpack -G ZIP   the portable folder, which runs from wherever it is unpacked;
+#   cpack -G NSIS  the installer (Program Files, Start menu, the .qnf file type).
+#
+# The folder holds the Qt and MinGW runtime DLLs the programs link and the Qt plugins they
+# load, so it needs nothing installed. tests/packaging/windows-packages.sh checks that every
+# DLL the programs import is either beside them or part of Windows.
+
+# The version checker keeps its Windows name: "version.exe" would sit beside Windows'
+# own version.dll.
+set_target_properties(version PROPERTIES OUTPUT_NAME quorlan-version)
+
+get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+if(NOT qt_core_dll)
+  get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION)
+endif()
+get_filename_component(qt_bin_dir "${qt_core_dll}" DIRECTORY)
+get_filename_component(qt_plugin_dir "${qt_bin_dir}/../plugins" ABSOLUTE)
+
+set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Concurrent)
+foreach(dll IN LISTS qt_dlls)
+  install(FILES ${qt_bin_dir}/${dll}.dll DESTINATION .)
+endforeach()
+# The platform plugin, and the style Qt chooses on Windows.
+install(FILES ${qt_plugin_dir}/platforms/qwindows.dll DESTINATION platforms)
+install(FILES ${qt_plugin_dir}/styles/qwindowsvistastyle.dll DESTINATION styles)
+
+# The compiler's runtime: C++ library, exception support, threads. Debian ships them with
+# their symbols (libstdc++ is 23 MB so); the copies installed are stripped.
+set(runtime_dir ${CMAKE_BINARY_DIR}/mingw-runtime)
+file(MAKE_DIRECTORY ${runtime_dir})
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "The MinGW runtime ${dll} was not found beside ${CMAKE_CXX_COMPILER}")
+  endif()
+  execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${runtime_dir}/${dll} ${path}
+                  RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "${CMAKE_STRIP} could not strip ${path}")
+  endif()
+  install(FILES ${runtime_dir}/${dll} DESTINATION .)
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+
+set(CPACK_PACKAGE_NAME Quorlan)
+set(CPACK_PACKAGE_VENDOR Ashwell)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME Quorlan-${PROJECT_VERSION}-windows-x64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorlan)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quorlan)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "ZIP;NSIS")
+
+# The .zip unpacks into one folder of the package's name (CPack's default for archives).
+
+# A 64-bit, Unicode installer: NSIS makes 32-bit ones unless told, and CPack has no setting
+# for it that reaches the top of the script. So CPack's own script template is used with
+# that one line added after its first.
+set(nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+if(NOT EXISTS ${nsis_template})
+  message(FATAL_ERROR "CPack's NSIS template ${nsis_template} is missing")
+endif()
+file(READ ${nsis_template} template)
+string(FIND "${template}" "\n" first_line_end)
+string(SUBSTRING "${template}" 0 ${first_line_end} first_line)
+math(EXPR rest_start "${first_line_end} + 1")
+string(SUBSTRING "${template}" ${rest_start} -1 rest)
+file(WRITE ${CMAKE_BINARY_DIR}/nsis/NSIS.template.in "${first_line}\n  Target amd64-unicode\n${rest}")
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# The name of the Start menu folder and of the entry in the installed programs.
+set(CPACK_NSIS_PACKAGE_NAME Quorlan)
+set(CPACK_NSIS_DISPLAY_NAME Quorlan)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME quorlan.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# Start menu: the editor and the version checker.
+set(CPACK_PACKAGE_EXECUTABLES quorlan Quorlan quorlan-version "Quorlan Version Checker")
+
+# The class file type: double click and "Open with" open a .qnf in Quorlan. The keys are
+# the machine's, as the installation is; the uninstaller removes them again, and a .qnf
+# that another program has taken since is left to it.
+set(qnf_class "Software\\\\Classes\\\\Quorlan.ClassFile")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegStr HKLM '${qnf_class}' '' 'Quorlan class'
+  WriteRegStr HKLM '${qnf_class}\\\\DefaultIcon' '' '$INSTDIR\\\\quorlan.exe,0'
+  WriteRegStr HKLM '${qnf_class}\\\\shell\\\\open\\\\command' '' '$\\\\\\\"$INSTDIR\\\\quorlan.exe$\\\\\\\" $\\\\\\\"%1$\\\\\\\"'
+  WriteRegStr HKLM 'Software\\\\Classes\\\\.qnf' '' 'Quorlan.ClassFile'
+  WriteRegStr HKLM 'Software\\\\Classes\\\\.qnf\\\\OpenWithProgids' 'Quorlan.ClassFile' ''
+  WriteRegStr HKLM 'Software\\\\Classes\\\\Applications\\\\quorlan.exe\\\\SupportedTypes' '.qnf' ''
+  WriteRegStr HKLM 'Software\\\\Classes\\\\Applications\\\\quorlan.exe\\\\shell\\\\open\\\\command' '' '$\\\\\\\"$INSTDIR\\\\quorlan.exe$\\\\\\\" $\\\\\\\"%1$\\\\\\\"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey HKLM '${qnf_class}'
+  DeleteRegKey HKLM 'Software\\\\Classes\\\\Applications\\\\quorlan.exe'
+  DeleteRegValue HKLM 'Software\\\\Classes\\\\.qnf\\\\OpenWithProgids' 'Quorlan.ClassFile'
+  DeleteRegKey /ifempty HKLM 'Software\\\\Classes\\\\.qnf\\\\OpenWithProgids'
+  ReadRegStr $0 HKLM 'Software\\\\Classes\\\\.qnf' ''
+  StrCmp $0 'Quorlan.ClassFile' 0 +2
+    DeleteRegValue HKLM 'Software\\\\Classes\\\\.qnf' ''
+  DeleteRegKey /ifempty HKLM 'Software\\\\Classes\\\\.qnf'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+")
+include(CPack)
