@@ -163,7 +163,7 @@ private Q_SLOTS:
     void newWindowIsActiveWithFocus_data()
     {
         QTest::addColumn<QString>("road");
-        for (const char *road : {"new", "open", "recent", "command line", "drop"})
+        for (const char *road : {"new", "open", "recent", "command line", "drop", "import", "import drop"})
             QTest::newRow(road) << QString::fromLatin1(road);
     }
 
@@ -172,7 +172,13 @@ private Q_SLOTS:
         QFETCH(QString, road);
         ModalCloser closer;
         XRun run;
-        const QString file = run.writeClass(QStringLiteral("q.qnf"), QStringLiteral("Quick"));
+        QString file = run.writeClass(QStringLiteral("q.qnf"), QStringLiteral("Quick"));
+        if (road.startsWith(QLatin1String("import"))) {
+            // A personality file with a line that cannot be taken over: its message comes
+            // after the new window.
+            file = run.path(QStringLiteral("q.per"));
+            QVERIFY(testsupport::writeFile(file, "# Class Name: Quick\r\nversion 2\r\nparam 130: 1\r\n"));
+        }
         if (road == QLatin1String("command line"))
             run.values.CommandLine = file;
         frmMain &w = run.start();
@@ -191,6 +197,9 @@ private Q_SLOTS:
             } else if (road == QLatin1String("open")) {
                 run.prompts.files.push_back(file);
                 w.mnuFileOpen_Click();
+            } else if (road == QLatin1String("import")) {
+                run.prompts.files.push_back(file);
+                w.mnuImportPer_Click();
             } else if (road == QLatin1String("recent")) {
                 w.addRecentFile(file, QStringLiteral("q.qnf"));
                 w.mnuFileMRU_Click(0);
