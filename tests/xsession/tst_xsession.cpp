@@ -275,7 +275,8 @@ private Q_SLOTS:
         // Moved: the new outer rectangle is written.
         frmMain &w = run.start();
         QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
-        QTest::qWait(600); // without a window manager, the frame is waited for that long
+        if (!withWindowManager())
+            QTest::qWait(2100); // the frame is waited for that long before the window is taken as placed
         const QRect moved = w.frameGeometry().translated(40, 30);
         w.move(moved.topLeft());
         QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), moved, 5000);
