@@ -436,10 +436,15 @@ private Q_SLOTS:
         w.mnuFileNew_Click();
         edit(run.active(), QStringLiteral("Three"));
 
+        // Each question is asked with its class in front, so the user sees what it is about.
+        QStringList inFront;
+        run.prompts.whileShown = [&] { inFront << run.active()->windowTitle(); };
         run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::Cancel};
         w.mnuFileExit_Click();
         QCOMPARE(run.prompts.texts(),
                  (QStringList{"Save changes to Class 1?", "Save changes to Class 3?"}));
+        QCOMPARE(inFront, (QStringList{"Class 1", "Class 3"}));
+        run.prompts.whileShown = nullptr;
         QVERIFY(w.isVisible());
         QCOMPARE(w.openDocuments().size(), 3);
         QVERIFY(!QFile::exists(run.iniPath()) || !QSettings(run.iniPath(), QSettings::IniFormat).contains("Settings/MainLeft"));
