@@ -226,9 +226,9 @@ void frmMain::placeFromSettings()
 void frmMain::settlePlacement()
 {
     // The window manager frames a window shortly after it appears; without one there is no
-    // frame at all. Asked again for up to half a second.
+    // frame at all. Asked again for up to two seconds (a busy machine frames late).
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && ++m_placingTries < 25) {
+    if (frame.isNull() && ++m_placingTries < 100) {
         QTimer::singleShot(20, this, &frmMain::settlePlacement);
         return;
     }

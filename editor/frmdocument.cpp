@@ -111,7 +111,7 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
     d->host = host;
     d->store = store;
     d->models = store ? store->models(document->lists()) : ChoiceModels::own(document->lists());
-    d->ownModels = !store;
+    d->ownModels = !d->models.shared;
 
     d->controls = docpages::build(*this, {d->models.weapons.get(), d->models.items.get(),
                                           d->models.maxValues.get(), d->models.ranks.get()});

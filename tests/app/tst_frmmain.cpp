@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
+#include <QCompleter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -932,6 +933,8 @@ private Q_SLOTS:
         QCOMPARE(doc->cmbDefWeap->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
+        // The window now shows the list it has of its own, and completes from it.
+        QCOMPARE(doc->cmbDefWeap->completer()->model(), doc->cmbDefWeap->model());
         QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
         QVERIFY(!doc->document()->isModified());

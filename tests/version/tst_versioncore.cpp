@@ -568,6 +568,9 @@ void tst_VersionCore::locateBareName()
 // A list written on Windows names E4.DLL; the folder holds e4.dll.
 void tst_VersionCore::locateIgnoresLetterCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own file system ignores letter case: nothing for the search to do");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
