@@ -568,6 +568,9 @@ void tst_VersionCore::locateBareName()
 // A list written on Windows names E4.DLL; the folder holds e4.dll.
 void tst_VersionCore::locateIgnoresLetterCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows file systems match names regardless of letter case themselves");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());

@@ -162,6 +162,14 @@ void tst_VersionDialog::rowStatesInWords()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
+#ifdef Q_OS_WIN
+    // DLLs with version resources: 7.0, 4.0 and none.
+    const QString fixtures = QStringLiteral(VERSION_FIXTURE_DIR "/");
+    QVERIFY(QFile::copy(fixtures + "german-64.dll", root.filePath("new.dll")));
+    QVERIFY(QFile::copy(fixtures + "languages-64.dll", root.filePath("old.dll")));
+    QVERIFY(QFile::copy(fixtures + "noresources-64.dll", root.filePath("none.dll")));
+    QByteArray lines = "new.dll\t7.0\r\nold.dll\t6.0\r\nnone.dll\t1.0\r\nnowhere.dll\t1.0\r\n";
+#else
     const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
     QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
     QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
@@ -169,6 +177,7 @@ void tst_VersionDialog::rowStatesInWords()
     QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
     QVERIFY(writeFile(root.filePath("libnone.so"), elf));
     QByteArray lines = "libnew.so.6\t6.4\r\nlibold.so.5\t6.0\r\nlibnone.so\t1.0\r\nnowhere.dll\t1.0\r\n";
+#endif
     QStringList states{"satisfied", "older than needed", "no version", "not found"};
 #if VERSION_FIXTURES_BUILT
     // Version information whose file version starts with a letter: found "?".
