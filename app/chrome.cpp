@@ -3,6 +3,8 @@
 // Edit and Help.
 #include "frmmain.h"
 
+#include "perpreview.h"
+
 #include "frmabout.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
@@ -50,6 +52,13 @@ void frmMain::mnuViewStatusBar_Click()
     const bool show = sbStatusBar->isHidden();
     sbStatusBar->setVisible(show);
     mnuViewStatusBar->setChecked(show);
+}
+
+void frmMain::mnuViewPreview_Click()
+{
+    const bool show = m_preview->isHidden();
+    m_preview->setVisible(show);
+    mnuViewPreview->setChecked(show);
 }
 
 void frmMain::mnuViewOptions_Click()

@@ -12,6 +12,8 @@
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
+#include "perimport.h"
+#include "perpreview.h"
 #include "prompts.h"
 
 #include <QApplication>
@@ -120,7 +122,15 @@ ListLoad frmMain::loadLists(const QString &path, const QString &title)
         shown->setLabelText(QStringLiteral("Reading the list %1 ...").arg(QDir::toNativeSeparators(file)));
         shown->setValue(total > 0 ? int(done * 1000 / total) : 0);
     };
-    return m_lists->load(path, title, progress);
+    ListLoad load = m_lists->load(path, title, progress);
+    if (shown) {
+        // The models of so long a list take a while too: made now, while the dialog is up,
+        // they wait for the window.
+        shown->setLabelText(QStringLiteral("Preparing the choices ..."));
+        shown->setValue(shown->maximum());
+        m_prepared = std::make_unique<ChoiceModels>(m_lists->models(load.lists));
+    }
+    return load;
 }
 
 void frmMain::reportListProblems(const QList<Problem> &problems)
@@ -165,6 +175,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     // focus chain by a walk through every field of every open class window.
     delete standIn;
     sub->setWidget(doc);
+    m_prepared.reset(); // the window holds them now
     // Maximizing and restoring the active class window change the main caption.
     QPointer<frmDocument> guard(doc);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
@@ -191,6 +202,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     state.bMod = doc->document()->isModified();
     doc->document()->setState(state);
     doc->applyActivation();
+    m_preview->takeBaseline(doc);
     return doc;
 }
 
@@ -221,9 +233,14 @@ void frmMain::subWindowActivated(QMdiSubWindow *sub)
 {
     if (auto *doc = sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr) {
         doc->applyActivation();
+        m_preview->setDocument(doc);
         return;
     }
+    // No class window active while the frame itself is not: the preview keeps the last one.
+    if (!m_preview->document())
+        m_preview->setDocument(nullptr);
     if (openDocuments().isEmpty()) {
+        m_preview->setDocument(nullptr);
         setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
         setClassCommands(false, false);
     }
@@ -237,6 +254,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     // half-filled window behind and uses up no window number.
     Result<OpenedClass> opened = classdoc::openClassWith(path, title, loadLists(path, title));
     if (!opened) {
+        m_prepared.reset();
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,
                                  QStringLiteral("The class file %1 could not be opened.\n\n%2")
@@ -256,6 +274,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
     document->setRecord(opened->rec);
     doc->updateFileCaption();
     doc->applyActivation();
+    m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
     if (!opened->notes.isEmpty()) {
@@ -266,6 +285,52 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
                                  QStringLiteral("The class file %1 was opened.\n\n%2")
                                      .arg(path, lines.join(QLatin1Char('\n'))),
                                  QString(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
+    return true;
+}
+
+bool frmMain::importPersonalityFile(const QString &path)
+{
+    // As opening a class file: the file is read before its window exists. The lists are
+    // those of a new class (it has no class file, so no weapon list of its own).
+    Result<OpenedClass> opened = classdoc::importClassWith(path, loadLists(DocState::kBlank, QString()));
+    if (!opened) {
+        const Problem &p = opened.problem();
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The personality file %1 could not be imported.\n\n%2")
+                                     .arg(shownName(p, path), p.lineAndReason()),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return false;
+    }
+    reportListProblems(opened->listProblems);
+    frmDocument *doc = NewDoc(DocState::kBlank, QString(), opened->lists);
+    ClassDocument *document = doc->document();
+    DocState state = opened->doc;
+    state.strFile = DocState::kBlank;
+    state.strFileTitle.clear();
+    document->setState(state);
+    document->setRecord(opened->rec);
+    // It has no class file yet: Save asks for a name.
+    document->setModified(true);
+    doc->applyActivation();
+    m_preview->takeBaseline(doc);
+    setStatusText(QStringLiteral(".per file imported"));
+    if (!opened->notes.isEmpty()) {
+        // Every line, up to a screenful; quorlan-cli check lists them all.
+        constexpr int kShown = 25;
+        QStringList lines;
+        for (const Problem &p : opened->notes) {
+            if (lines.size() == kShown)
+                break;
+            lines << p.lineAndReason();
+        }
+        if (opened->notes.size() > kShown)
+            lines << QStringLiteral("... and %1 more lines of the same kind.").arg(opened->notes.size() - kShown);
+        m_seams.prompts->message(this,
+                                 QStringLiteral("Some lines of %1 could not be taken over; the class has "
+                                                "everything else.\n\n%2")
+                                     .arg(path, lines.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     }
     return true;
 }
@@ -456,5 +521,18 @@ void frmMain::mnuExportPer_Click()
                                  QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return;
     }
+    m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".per file exported"));
+}
+
+void frmMain::mnuImportPer_Click()
+{
+    Prompts::FileDialog request;
+    request.mode = Prompts::FileDialog::Mode::Open;
+    request.filter = kPerFilter;
+    request.initialDir = m_values.DefExtDir;
+    const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
+    if (!path || path->isEmpty())
+        return;
+    importPersonalityFile(*path);
 }

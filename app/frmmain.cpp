@@ -7,6 +7,8 @@
 #include "liststore.h"
 #include "mru.h"
 #include "paths.h"
+#include "perimport.h"
+#include "perpreview.h"
 #include "prompts.h"
 #include "shellopen.h"
 
@@ -28,6 +30,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
+namespace {
+// Whether the personality preview is on view ("1") or not ("0").
+const QString kPreviewKey = QStringLiteral("PersonalityPreview");
+} // namespace
+
 frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     : QMainWindow(parent), m_values(values), m_seams(seams),
       m_lists(std::make_unique<ListStore>(seams.programDir))
@@ -42,6 +49,15 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
 
     createMenus();
     createToolBar();
+    // The preview follows the active class window; it is off until the user turns it on.
+    static const SystemClock systemClock;
+    const Clock &clock = m_seams.clock ? *m_seams.clock : static_cast<const Clock &>(systemClock);
+    m_preview = new PersonalityPreview(clock, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_preview);
+    m_preview->hide();
+    m_preview->toggleViewAction()->setVisible(false);
+    connect(m_preview, &QDockWidget::visibilityChanged, this,
+            [this] { mnuViewPreview->setChecked(!m_preview->isHidden()); });
     createStatusBar();
     m_recentFiles = new RecentFiles(this);
     new RecentFilesView(*m_recentFiles, mnuFileMRU, mnuFileBar6,
@@ -62,6 +78,7 @@ frmMain::~frmMain()
     // The class windows go with the area after this frame is half gone: nothing they or the
     // area signal may reach it any more.
     disconnect(m_mdi, nullptr, this, nullptr);
+    disconnect(m_preview, nullptr, this, nullptr);
 }
 
 Shell &frmMain::shell()
@@ -160,6 +177,9 @@ void frmMain::updateClock()
     const QLocale locale;
     setPanelText(sbPanels[1], locale.toString(now.date(), datetext::dateFormat(locale)));
     setPanelText(sbPanels[2], locale.toString(now.time(), datetext::timeFormat(locale)));
+    // The preview's export time (line 14) is the current time too.
+    if (m_preview)
+        m_preview->refresh();
 }
 
 // ---- load and unload ----
@@ -229,6 +249,9 @@ void frmMain::load()
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
     placeFromSettings();
+    m_preview->setVisible(m_seams.settings->read(appsettings::kSettings, kPreviewKey, QStringLiteral("0"))
+                          == QLatin1String("1"));
+    mnuViewPreview->setChecked(!m_preview->isHidden());
     m_recentFiles->load(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
@@ -268,6 +291,8 @@ void frmMain::unload()
         appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
     }
     m_recentFiles->save(store);
+    store.write(appsettings::kSettings, kPreviewKey,
+                mnuViewPreview->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     appsettings::writeModuleValues(store, m_values);
 }
 
@@ -280,7 +305,9 @@ QStringList frmMain::droppedClassFiles(const QMimeData *data)
         if (!url.isLocalFile())
             continue;
         const QFileInfo file(url.toLocalFile());
-        if (file.suffix().compare(QLatin1String("qnf"), Qt::CaseInsensitive) == 0 && file.isFile())
+        const bool known = file.suffix().compare(QLatin1String("qnf"), Qt::CaseInsensitive) == 0
+                           || perimport::isPersonalityFile(file.fileName());
+        if (known && file.isFile())
             out << QDir::toNativeSeparators(file.absoluteFilePath());
     }
     return out;
@@ -314,10 +341,15 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (t == QEvent::Drop) {
-        // Each file as File > Open opens it, after the drop has finished.
+        // Each file as File > Open opens it (a personality file as Import reads it), after
+        // the drop has finished.
         QTimer::singleShot(0, this, [this, files] {
-            for (const QString &path : files)
-                openClassFile(path, mdlQN::GetFileTitle(path));
+            for (const QString &path : files) {
+                if (perimport::isPersonalityFile(path))
+                    importPersonalityFile(path);
+                else
+                    openClassFile(path, mdlQN::GetFileTitle(path));
+            }
         });
     }
     return true;

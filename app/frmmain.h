@@ -17,7 +17,9 @@
 #include <optional>
 
 class Clock;
+class PersonalityPreview;
 class ListStore;
+struct ChoiceModels;
 class RecentFiles;
 class Shell;
 class HelpLayer;
@@ -64,7 +66,8 @@ public:
     // list as a null pointer and is never touched again.
     QList<QPointer<frmDocument>> Documents;
 
-    // The class files among dropped data: local files named *.qnf, as native paths.
+    // The class files among dropped data: local files named *.qnf, and personality files
+    // named *.per (imported), as native paths.
     static QStringList droppedClassFiles(const QMimeData *data);
 
     // The active class window, or nullptr.
@@ -80,6 +83,14 @@ public:
     // line and the reason, and no window is created. Used by Open, the command line and
     // the recent files.
     bool openClassFile(const QString &path, const QString &title);
+    // Reads a personality file into a new class window, named and modified as a new class
+    // (it has no class file yet); the recent files stay as they are. On failure the user is
+    // told the file, the line and the reason, and no window is created; lines that could
+    // not be taken over are told in one message. Used by Import and by drops.
+    bool importPersonalityFile(const QString &path);
+    // The personality preview dock.
+    PersonalityPreview *preview() const { return m_preview; }
+
     // Writes a class window to a path; on failure the user is told why and the window
     // keeps its state. True when the file was written.
     bool saveDocument(frmDocument *doc, const QString &path, const QString &title);
@@ -96,14 +107,16 @@ public:
           *mnuHelp = nullptr;
     QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileClose = nullptr,
             *mnuFileBar1 = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
-            *mnuFileSaveAll = nullptr, *mnuExportPer = nullptr, *mnuFileBar2 = nullptr,
+            *mnuFileSaveAll = nullptr, *mnuExportPer = nullptr, *mnuImportPer = nullptr,
+            *mnuFileBar2 = nullptr,
             *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
             *mnuFileExit = nullptr;
     std::array<QAction *, recentfiles::kSlots> mnuFileMRU{};
     QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
             *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
             *mnuEditWeap = nullptr;
-    QAction *mnuViewToolbar = nullptr, *mnuViewStatusBar = nullptr, *mnuViewBar2 = nullptr,
+    QAction *mnuViewToolbar = nullptr, *mnuViewStatusBar = nullptr, *mnuViewPreview = nullptr,
+            *mnuViewBar2 = nullptr,
             *mnuViewRefresh = nullptr, *mnuViewOptions = nullptr;
     QAction *mnuWindowNewWindow = nullptr, *mnuWindowBar1 = nullptr,
             *mnuWindowCascade = nullptr, *mnuWindowTileHorizontal = nullptr,
@@ -137,6 +150,7 @@ public Q_SLOTS:
     void mnuFileMRU_Click(int index);
     void mnuFileExit_Click();
     void mnuExportPer_Click();
+    void mnuImportPer_Click();
     void mnuEditUndo_Click();
     void mnuEditCut_Click();
     void mnuEditCopy_Click();
@@ -144,6 +158,7 @@ public Q_SLOTS:
     void mnuEditWeap_Click();
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
+    void mnuViewPreview_Click();
     void mnuViewOptions_Click();
     void mnuWindowNewWindow_Click();
     void mnuWindowCascade_Click();
@@ -185,9 +200,11 @@ private:
     ModuleValues &m_values;
     Seams m_seams;
     QMdiArea *m_mdi = nullptr;
+    PersonalityPreview *m_preview = nullptr;
     QHash<QString, QAction *> m_buttons;
     RecentFiles *m_recentFiles = nullptr;
     std::unique_ptr<ListStore> m_lists; // the lists every class window shares
+    std::unique_ptr<ChoiceModels> m_prepared; // models made ahead for the next window
     QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;

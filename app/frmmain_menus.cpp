@@ -43,6 +43,7 @@ const Command kCommands[] = {
     {&frmMain::mnuFileSaveAs, "mnuFileSaveAs", "Save &As...", {}, &frmMain::mnuFileSaveAs_Click},
     {&frmMain::mnuFileSaveAll, "mnuFileSaveAll", "Save A&ll"},
     {&frmMain::mnuExportPer, "mnuExportPer", "&Export to .per", Qt::CTRL | Qt::Key_E, &frmMain::mnuExportPer_Click, "Export", "Export to .per"},
+    {&frmMain::mnuImportPer, "mnuImportPer", "I&mport from .per...", {}, &frmMain::mnuImportPer_Click, "Import", "Import from .per"},
     {&frmMain::mnuFileBar2, "mnuFileBar2", nullptr},
     {&frmMain::mnuFileProperties, "mnuFileProperties", "Propert&ies", {}, &frmMain::mnuFileProperties_Click, "Properties", "Class Properties"},
     {&frmMain::mnuFileBar3, "mnuFileBar3", nullptr},
@@ -60,6 +61,7 @@ const Command kCommands[] = {
     // View
     {&frmMain::mnuViewToolbar, "mnuViewToolbar", "&Toolbar", {}, &frmMain::mnuViewToolbar_Click},
     {&frmMain::mnuViewStatusBar, "mnuViewStatusBar", "Status &Bar", {}, &frmMain::mnuViewStatusBar_Click},
+    {&frmMain::mnuViewPreview, "mnuViewPreview", "Personality &Preview", {}, &frmMain::mnuViewPreview_Click},
     {&frmMain::mnuViewBar2, "mnuViewBar2", nullptr},
     {&frmMain::mnuViewRefresh, "mnuViewRefresh", "&Refresh"},
     {&frmMain::mnuViewOptions, "mnuViewOptions", "&Options...", {}, &frmMain::mnuViewOptions_Click, "Options", "Quorlan Options"},
@@ -78,18 +80,18 @@ const Command kCommands[] = {
 };
 
 const MenuRows kMenus[] = {
-    {&frmMain::mnuFile, "mnuFile", "&File", 13},
+    {&frmMain::mnuFile, "mnuFile", "&File", 14},
     {&frmMain::mnuEdit, "mnuEdit", "&Edit", 7},
-    {&frmMain::mnuView, "mnuView", "&View", 5},
+    {&frmMain::mnuView, "mnuView", "&View", 6},
     {&frmMain::mnuWindow, "mnuWindow", "&Window", 6},
     {&frmMain::mnuHelp, "mnuHelp", "&Help", 4},
 };
-static_assert(std::size(kCommands) == 13 + 7 + 5 + 6 + 4);
+static_assert(std::size(kCommands) == 14 + 7 + 6 + 6 + 4);
 
 // The toolbar, left to right: command keys, "|" for a separator, "MRU1" to "MRU4" for the
 // recent files.
 const char *const kToolbar[] = {
-    "New", "Open", "Save", "Export", "Close", "|", "Cut", "Copy", "Paste", "|",
+    "New", "Open", "Save", "Export", "Import", "Close", "|", "Cut", "Copy", "Paste", "|",
     "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options",
 };
 
@@ -142,6 +144,8 @@ void frmMain::createMenus()
     mnuViewToolbar->setChecked(true);
     mnuViewStatusBar->setCheckable(true);
     mnuViewStatusBar->setChecked(true);
+    mnuViewPreview->setCheckable(true);
+    mnuViewPreview->setChecked(false);
     mnuViewRefresh->setVisible(false); // never shown, never enabled
     mnuViewRefresh->setEnabled(false);
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);

@@ -159,6 +159,14 @@ void drawExport(QPainter &p)
     arrow(p, kGreen, QPointF(7.5, 10.5), QPointF(12.2, 10.5));
 }
 
+// A personality file coming into the class: the export's picture with the arrow reversed.
+void drawImport(QPainter &p)
+{
+    sheet(p, 1.5, 9.5);
+    textLines(p, 3.5, 6.5, 4, 5);
+    arrow(p, kBlue, QPointF(14.5, 10.5), QPointF(8.2, 10.5));
+}
+
 void drawClose(QPainter &p)
 {
     sheet(p);
@@ -393,15 +401,16 @@ QIcon toolbarIcon(int image)
     case 2: return render(drawOpen);
     case 3: return render(drawSave);
     case 4: return render(drawExport);
-    case 5: return render(drawClose);
-    case 6: return render(drawCut);
-    case 7: return render(drawCopy);
-    case 8: return render(drawPaste);
-    case 9: case 10: case 11: case 12:
-        return render([image](QPainter &p) { drawRecent(p, image - 8); });
-    case 13: return render(drawProperties);
-    case 14: return render(drawWeap);
-    case 15: return render(drawOptions);
+    case 5: return render(drawImport);
+    case 6: return render(drawClose);
+    case 7: return render(drawCut);
+    case 8: return render(drawCopy);
+    case 9: return render(drawPaste);
+    case 10: case 11: case 12: case 13:
+        return render([image](QPainter &p) { drawRecent(p, image - 9); });
+    case 14: return render(drawProperties);
+    case 15: return render(drawWeap);
+    case 16: return render(drawOptions);
     default: return QIcon();
     }
 }

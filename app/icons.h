@@ -7,10 +7,10 @@
 // size the screen asks for.
 namespace icons {
 
-// The toolbar images in toolbar order, 1 to 15: New, Open, Save, Export, Close, Cut,
-// Copy, Paste, recent files 1 to 4, Properties, Weap.dat, Options.
+// The toolbar images in toolbar order, 1 to 16: New, Open, Save, Export, Import, Close,
+// Cut, Copy, Paste, recent files 1 to 4, Properties, Weap.dat, Options.
 QIcon toolbarIcon(int image);
-inline constexpr int kToolbarImages = 15;
+inline constexpr int kToolbarImages = 16;
 
 // The program's icon. (The class window draws its own.)
 QIcon appIcon();

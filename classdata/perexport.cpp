@@ -49,23 +49,23 @@ constexpr std::array<ExportParam, 52> makeTable()
 constexpr auto kTable = makeTable();
 static_assert(kTable.back().param == 139);
 
-const EntryList &listOf(const ClassLists &lists, const EntryList &items, ChoiceList which)
-{
-    static const EntryList none;
-    switch (which) {
-    case ChoiceList::Weapons: return lists.weapons;
-    case ChoiceList::Items: return items;
-    case ChoiceList::MaxValues: return lists.invMaxVal;
-    default: return none;
-    }
-}
-
-// The selected entry of a choice field, or nullptr when nothing (valid) is selected.
-const ListEntry *selected(const ExportSource &src, const EntryList &items, FieldRef f)
+// The selected entry of a choice field, or nullptr when nothing (valid) is selected. The
+// items are the weapons followed by invnumcount.dat, looked up without joining the lists.
+const ListEntry *selected(const ExportSource &src, FieldRef f)
 {
     const int p = fields::choice(src.rec, f);
-    const EntryList &list = listOf(src.lists, items, fields::info(f.field).list);
-    return p >= 0 && p < list.size() ? &list[p] : nullptr;
+    if (p < 0)
+        return nullptr;
+    const ClassLists &l = src.lists;
+    switch (fields::info(f.field).list) {
+    case ChoiceList::Weapons: return p < l.weapons.size() ? &l.weapons[p] : nullptr;
+    case ChoiceList::Items:
+        if (p < l.weapons.size())
+            return &l.weapons[p];
+        return p - l.weapons.size() < l.invNumCount.size() ? &l.invNumCount[p - l.weapons.size()] : nullptr;
+    case ChoiceList::MaxValues: return p < l.invMaxVal.size() ? &l.invMaxVal[p] : nullptr;
+    default: return nullptr;
+    }
 }
 
 QByteArray paramNumber(int number, bool padded)
@@ -207,7 +207,11 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 {
     if (const QStringList found = problemMessages(src); !found.isEmpty())
         return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
+    return fileText(src, now, locale);
+}
 
+QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale)
+{
     const ClassRecord &r = src.rec;
     const DocState &d = src.doc;
     QByteArray out;
@@ -237,7 +241,6 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
     line(QStringLiteral("version 2"));
     line(QString());
 
-    const EntryList items = src.lists.items();
     int block = 1;
     for (const ExportParam &p : kTable) {
         for (; block < p.block; ++block)
@@ -248,7 +251,7 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
             break;
         case Code:
         case CodeLess120:
-            if (const ListEntry *e = selected(src, items, p.field))
+            if (const ListEntry *e = selected(src, p.field))
                 paramLine(out, p.param, p.padded,
                           QByteArray::number(qint64(e->code) - (p.rule == CodeLess120 ? 120 : 0)));
             break;
@@ -265,7 +268,9 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
             const QString &count = fields::text(r, p.count);
             if (count.isEmpty())
                 break;
-            const ListEntry *e = selected(src, items, p.field);
+            const ListEntry *e = selected(src, p.field);
+            if (!e)
+                break; // a problem: the export refuses the class
             paramLine(out, p.param, p.padded, QByteArray::number(e->code));
             paramLine(out, p.param + 1, p.padded, ansi::encode(count));
             break;

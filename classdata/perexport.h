@@ -81,6 +81,11 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 // A text from a file in a message: in double quotes, cut after 40 characters.
 QString quoted(const QString &text);
 
+// The text of the file without the checks: what the export writes when the class has no
+// problem, and otherwise the same with the lines it cannot write left out (a pair without
+// its item, a number that is not one). The personality preview shows it as the user types.
+QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale = QLocale());
+
 // The line writers: append one line or nothing.
 void PrintNumParam(QByteArray &out, const QString &fieldText, int number);
 void PrintCmbParam(QByteArray &out, const QString *selectedText, int number);

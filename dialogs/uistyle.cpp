@@ -41,6 +41,15 @@ public:
         return QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
     }
 
+    // The toolbar's buttons side by side without a gap, as the classic toolbar has them:
+    // all of them fit the main window at its first size.
+    int pixelMetric(PixelMetric metric, const QStyleOption *opt, const QWidget *w) const override
+    {
+        if (metric == PM_ToolBarItemSpacing)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, opt, w);
+    }
+
 private:
     std::unique_ptr<QStyle> m_frames;
 };

@@ -115,9 +115,16 @@ void ClassDocument::setWeaponEntry(int position, const ListEntry &entry)
 void ClassDocument::setWeaponList(const QString &name, const QString &path, const EntryList &entries)
 {
     const bool same = m_lists.weapPath == path && m_lists.weapons == entries;
+    QList<int> renamed;
+    if (!same && entries.size() == m_lists.weapons.size())
+        for (int p = 0; p < entries.size(); ++p)
+            if (!(entries[p] == m_lists.weapons[p]))
+                renamed.append(p);
     m_lists.weapPath = path;
     m_lists.weapons = entries;
     if (!same)
         Q_EMIT weaponsChanged();
+    for (int p : renamed)
+        Q_EMIT weaponEntryChanged(p);
     setWeapListName(name);
 }

@@ -60,9 +60,10 @@ Q_SIGNALS:
     // The rest of the document state changed (authors, dates, creating version).
     void stateChanged();
     void weapListNameChanged(const QString &name);
-    // A weapon entry was renamed: the choice lists showing weapons follow.
+    // A weapon entry was renamed (its text or code), by setWeaponEntry or setWeaponList.
     void weaponEntryChanged(int position);
-    // The weapon list was replaced as a whole (setWeaponList).
+    // The weapon list was replaced as a whole (setWeaponList); emitted before the
+    // weaponEntryChanged of each entry renamed.
     void weaponsChanged();
 
 private:

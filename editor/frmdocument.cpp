@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "classfile.h"
 #include "docpages.h"
+#include "exportmarks.h"
 #include "fields.h"
 #include "liststore.h"
 
@@ -80,6 +81,7 @@ struct frmDocument::Impl {
     bool ownModels = true;       // the models are this window's alone
     bool showing = false;        // the fields are being set from the document
     docpages::Controls controls;
+    ExportMarks *marks = nullptr;
     QPointer<QMdiSubWindow> frame; // the MDI child window holding this one, if any
     bool closeAsked = true;        // the close box asks the host
     bool closed = false;           // the close rules have run
@@ -109,7 +111,7 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
     d->host = host;
     d->store = store;
     d->models = store ? store->models(document->lists()) : ChoiceModels::own(document->lists());
-    d->ownModels = !store;
+    d->ownModels = !d->models.shared;
 
     d->controls = docpages::build(*this, {d->models.weapons.get(), d->models.items.get(),
                                           d->models.maxValues.get(), d->models.ranks.get()});
@@ -150,6 +152,8 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
     connect(document, &ClassDocument::weaponEntryChanged, this,
             [this](int position) { d->showWeapon(position); });
     connect(document, &ClassDocument::weaponsChanged, this, [this] { d->followWeapons(); });
+
+    d->marks = new ExportMarks(document, [this](FieldRef ref) { return d->controls.widget(ref); }, this);
 
     connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
@@ -274,6 +278,23 @@ QSize frmDocument::sizeHint() const
 QSize frmDocument::clientSize()
 {
     return docpages::twips(0, 0, docpages::kClientWidth, docpages::kClientHeight).size();
+}
+
+ExportMarks *frmDocument::marks() const
+{
+    return d->marks;
+}
+
+QWidget *frmDocument::fieldWidget(FieldRef field) const
+{
+    return d->controls.widget(field);
+}
+
+void frmDocument::focusField(FieldRef field)
+{
+    selectTab(fields::info(field.field).tab);
+    if (QWidget *w = fieldWidget(field))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 int frmDocument::currentTab() const

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class ExportMarks;
 class ListStore;
 class QComboBox;
 class QLabel;
@@ -49,6 +50,13 @@ public:
     void updateFileCaption();
     // Applies the activation rules (main caption, class commands), as activation does.
     void applyActivation();
+
+    // The marks on the fields that would stop the export.
+    ExportMarks *marks() const;
+    // The input control of a field.
+    QWidget *fieldWidget(FieldRef field) const;
+    // Brings the field's tab to the front and puts the focus in the field.
+    void focusField(FieldRef field);
 
     // The selected tab, counted from 0.
     int currentTab() const;

@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <time.h>
+#endif
+
 namespace {
 
 std::size_t differingPixels(const fractal::Picture &a, const fractal::Picture &b)
@@ -52,6 +56,18 @@ double medianSeconds(int rounds, F &&f)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The processor time of the whole process so far, every thread's; negative
+// where it is not known.
+double processSeconds()
+{
+#ifdef __linux__
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#endif
+    return -1;
 }
 
 std::string loadAverage()
@@ -108,7 +124,11 @@ int run(int width, int height, int rounds, double goalPercent)
 
     const unsigned threads = hardwareThreads();
     fractal::Picture fast;
+    const double cpuBefore = processSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     const double all = medianSeconds(rounds, [&] { fast = fractal::render(width, height); });
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+    const double cores = (processSeconds() - cpuBefore) / wall.count();
     const std::size_t differ = differingPixels(fast, reference);
     failures += differ != 0;
     const double limit = double(threads) * fractal::doubleLanes(fractal::widest());
@@ -118,6 +138,10 @@ int run(int width, int height, int rounds, double goalPercent)
                 reached >= goalPercent ? "met" : "NOT MET", differ == 0 ? "every pixel identical" : "PICTURES DIFFER");
     if (differ)
         std::printf("              %zu pixels differ from the plain loop\n", differ);
+    if (cpuBefore >= 0)
+        std::printf("              over those rounds %.1f of the %u threads ran at a time on average "
+                    "(fewer when other work has the processor)\n",
+                    cores, threads);
     return failures;
 }
 

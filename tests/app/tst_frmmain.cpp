@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
+#include <QCompleter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -753,7 +754,8 @@ private Q_SLOTS:
         for (QAction *a : w.mnuFile->actions())
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(file, (QStringList{"&New", "&Open", "&Close", "-", "&Save", "Save &As...", "Save A&ll",
-                                    "&Export to .per", "-", "Propert&ies", "-", "&1 ", "&2 ", "&3 ", "&4 ", "-", "E&xit"}));
+                                    "&Export to .per", "I&mport from .per...", "-", "Propert&ies", "-", "&1 ", "&2 ",
+                                    "&3 ", "&4 ", "-", "E&xit"}));
         QCOMPARE(w.mnuExportPer->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(w.mnuEditUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
         QCOMPARE(w.mnuHelpSearch->text(), QStringLiteral("&Search For Help On..."));
@@ -766,17 +768,18 @@ private Q_SLOTS:
             if (!a->isSeparator() && !a->icon().pixmap(16).isNull())
                 ++images;
         }
-        QCOMPARE(keys, (QStringList{"New", "Open", "Save", "Export", "Close", "|", "Cut", "Copy", "Paste", "|",
-                                    "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options"}));
+        QCOMPARE(keys, (QStringList{"New", "Open", "Save", "Export", "Import", "Close", "|", "Cut", "Copy", "Paste",
+                                    "|", "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options"}));
         QCOMPARE(tips[0], QStringLiteral("New Class"));
-        QCOMPARE(tips[15], QStringLiteral("Class Properties"));
-        QCOMPARE(tips[18], QStringLiteral("Quorlan Options"));
-        QCOMPARE(images, 15);
+        QCOMPARE(tips[4], QStringLiteral("Import from .per"));
+        QCOMPARE(tips[16], QStringLiteral("Class Properties"));
+        QCOMPARE(tips[19], QStringLiteral("Quorlan Options"));
+        QCOMPARE(images, 16);
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
         // Each command is one action, in its menu and on the toolbar; the menu shows no picture.
         const std::pair<const char *, QAction *> shared[] = {
-            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Close", w.mnuFileClose},
+            {"New", w.mnuFileNew}, {"Export", w.mnuExportPer}, {"Import", w.mnuImportPer}, {"Close", w.mnuFileClose},
             {"Paste", w.mnuEditPaste}, {"Weap", w.mnuEditWeap}, {"Options", w.mnuViewOptions}};
         for (const auto &[key, action] : shared) {
             QCOMPARE(w.toolButton(QString::fromLatin1(key)), action);
@@ -883,6 +886,8 @@ private Q_SLOTS:
         QCOMPARE(doc->cmbDefWeap->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
+        // The window now shows the list it has of its own, and completes from it.
+        QCOMPARE(doc->cmbDefWeap->completer()->model(), doc->cmbDefWeap->model());
         QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
         QVERIFY(!doc->document()->isModified());

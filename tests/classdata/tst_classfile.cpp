@@ -2,6 +2,7 @@
 #include "appinfo.h"
 #include "classdoc.h"
 #include "classfile.h"
+#include "perexport.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void savesAtomically();
     void opensWithItsOwnWeaponList();
     void keepsDatesItCannotRead();
+    void shippedSamplesOpenSaveAndExport();
 };
 
 void TestClassFile::writesTheDocumentedExample()
@@ -377,3 +379,24 @@ void TestClassFile::keepsDatesItCannotRead()
 
 QTEST_GUILESS_MAIN(TestClassFile)
 #include "tst_classfile.moc"
+
+// The sample classes shipped in data/samples, made with the editor: each opens without a
+// word against the shipped lists, is written back byte for byte, and exports.
+void TestClassFile::shippedSamplesOpenSaveAndExport()
+{
+    const QString data = QStringLiteral(QUORLAN_DATA_DIR);
+    const QStringList samples = QDir(data + QStringLiteral("/samples")).entryList({QStringLiteral("*.qnf")}, QDir::Files);
+    QVERIFY(samples.size() >= 2);
+    for (const QString &name : samples) {
+        const QString path = data + QStringLiteral("/samples/") + name;
+        const auto opened = classdoc::openClass(path, name, data, QLocale::c());
+        QVERIFY2(opened.ok(), qPrintable(name));
+        QVERIFY2(opened->listProblems.isEmpty() && opened->notes.isEmpty(), qPrintable(name));
+        QVERIFY(!opened->rec.txtClsName.isEmpty());
+        QVERIFY(opened->rec.cmbDefWeap >= 0);
+        QCOMPARE(mdlSaveQNF::classFileBytes(opened->rec, opened->doc, QLocale::c()), readFile(path));
+        const auto per = perexport::personalityFile({opened->rec, opened->doc, opened->lists}, kModified);
+        QVERIFY2(per.ok(), qPrintable(name));
+        QVERIFY(per->contains("\r\nparam 01: "));
+    }
+}

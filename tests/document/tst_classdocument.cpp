@@ -167,6 +167,17 @@ void TestClassDocument::weaponRenameKeepsPositions()
     QCOMPARE(doc.lists().weapons[1], renamed);
     QCOMPARE(doc.record().cmbParam39, 1);
     QVERIFY(!doc.isModified());
+
+    // A whole list replaced: the list first, then each entry renamed, then its name.
+    connect(&doc, &ClassDocument::weaponsChanged, &rec, [&rec] { rec.log << QStringLiteral("weapons"); });
+    EntryList written = doc.lists().weapons;
+    written[0] = {QStringLiteral("Punch"), 122};
+    doc.setWeaponList(QStringLiteral("weap_c.dat"), QStringLiteral("/c/weap_c.dat"), written);
+    QCOMPARE(rec.take(), (QStringList{"weapons", "weapon 0", "list weap_c.dat"}));
+    QCOMPARE(doc.lists().weapPath, QStringLiteral("/c/weap_c.dat"));
+    doc.setWeaponList(QStringLiteral("weap_c.dat"), QStringLiteral("/c/weap_c.dat"), written);
+    QCOMPARE(rec.take(), QStringList());
+    QCOMPARE(doc.record().cmbParam39, 1);
 }
 
 QTEST_GUILESS_MAIN(TestClassDocument)

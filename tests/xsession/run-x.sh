@@ -45,6 +45,14 @@ if [ -n "$wm" ]; then
   done
 fi
 
+# Under AddressSanitizer: the X keyboard library reads its strings with strndup() from
+# buffers that are not NUL-terminated, which is allowed but which strict string checks
+# report. The program's own string handling is checked by the other tests.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  export ASAN_OPTIONS
+fi
+
 QT_QPA_PLATFORM=xcb "$@"
 rc=$?
 exit $rc

@@ -259,8 +259,8 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
         QCOMPARE(doc->txtParam00->text(), typedInto + QLatin1Char('7'));
 
-        // Modal dialogs over it: a message, Options, Properties, the file dialog of Open
-        // (cancelled).
+        // Modal dialogs over it: the about box, Options, Properties, the weapon list editor,
+        // the file dialog of Open (cancelled), a message.
         const int before = closer.closed;
         w.mnuHelpAbout_Click();
         VERIFY_WORKS_IN(w, doc);
@@ -268,11 +268,13 @@ private Q_SLOTS:
         VERIFY_WORKS_IN(w, doc);
         w.mnuFileProperties_Click();
         VERIFY_WORKS_IN(w, doc);
+        w.mnuEditWeap_Click(); // the weapon list editor, or for a new class the word that it needs saving
+        VERIFY_WORKS_IN(w, doc);
         w.mnuFileOpen_Click();
         VERIFY_WORKS_IN(w, doc);
         QVERIFY(w.openClassFile(run.path(QStringLiteral("missing.qnf")), QStringLiteral("missing.qnf")) == false);
         VERIFY_WORKS_IN(w, doc);
-        QCOMPARE(closer.closed, before + 5);
+        QCOMPARE(closer.closed, before + 6);
     }
 
     // The stored place is the window's outer rectangle: the window appears there, and a

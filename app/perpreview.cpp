@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "perpreview.h"
+
+#include "ansitext.h"
+#include "classdocument.h"
+#include "clock.h"
+#include "exportmarks.h"
+#include "frmdocument.h"
+#include "perexport.h"
+#include "plaintext.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+// The export's moment (line 14) changes by itself; it is never marked.
+constexpr int kExportTimeLine = 13;
+
+constexpr int kFieldRole = Qt::UserRole;
+constexpr int kIndexRole = Qt::UserRole + 1;
+
+// The lines of `now` that are not in `before`, in a longest common run of lines: a line
+// inserted or changed is marked, the lines after it are not.
+QList<int> diffLines(const QStringList &before, const QStringList &now)
+{
+    const qsizetype n = before.size(), m = now.size();
+    auto same = [&](qsizetype i, qsizetype j) {
+        return (i == kExportTimeLine && j == kExportTimeLine) || before[i] == now[j];
+    };
+    std::vector<int> table(size_t((n + 1) * (m + 1)), 0);
+    auto at = [&](qsizetype i, qsizetype j) -> int & { return table[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = same(i, j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    QList<int> out;
+    qsizetype i = 0, j = 0;
+    while (j < m) {
+        if (i < n && same(i, j)) {
+            ++i, ++j;
+        } else if (i < n && at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            out << int(j + 1);
+            ++j;
+        }
+    }
+    return out;
+}
+
+// The file's text in a fixed-width font, the box around it (scroll bars and all) in the
+// program's own. It asks for the width of the file's longest comment lines, so that the
+// dock first appears wide enough to read them; the user may make it narrower.
+class PreviewText : public QPlainTextEdit {
+public:
+    explicit PreviewText(QWidget *parent) : QPlainTextEdit(parent) { useFixedFont(); }
+
+    QSize sizeHint() const override
+    {
+        // "#    Created on: " with a date and time, and some room.
+        const QFontMetrics fm(document()->defaultFont());
+        const int text = fm.horizontalAdvance(QString(64, QLatin1Char('0')));
+        return {text + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 8,
+                QPlainTextEdit::sizeHint().height()};
+    }
+
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        QPlainTextEdit::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            useFixedFont(); // the box took the program's new font; the text keeps its own
+    }
+
+private:
+    void useFixedFont()
+    {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(std::max(font().pointSizeF(), 9.0));
+        if (document()->defaultFont() != fixed)
+            document()->setDefaultFont(fixed);
+    }
+};
+
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // after the last line end
+    return lines;
+}
+
+} // namespace
+
+PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
+    : QDockWidget(QStringLiteral("Personality Preview"), parent), m_clock(clock)
+{
+    setObjectName(QStringLiteral("dockPreview"));
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    txtPreview = new PreviewText(body);
+    txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    txtPreview->setAccessibleName(QStringLiteral("Personality file as exported now"));
+    txtPreview->setReadOnly(true);
+    txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(txtPreview, 1);
+    lblStops = new QLabel(body);
+    lblStops->setObjectName(QStringLiteral("lblStops"));
+    lblStops->setTextFormat(Qt::PlainText);
+    lblStops->setText(QStringLiteral("The export stops on:"));
+    lblStops->setToolTip(QStringLiteral("The preview leaves out the lines the export cannot write. "
+                                        "Click a problem to go to its field."));
+    layout->addWidget(lblStops);
+    lstProblems = new QListWidget(body);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setAccessibleName(QStringLiteral("What would stop the export"));
+    lstProblems->setMaximumHeight(110);
+    lstProblems->setWordWrap(true);
+    layout->addWidget(lstProblems);
+    setWidget(body);
+    connect(lstProblems, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { problemClicked(lstProblems->row(item)); });
+    connect(lstProblems, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { problemClicked(lstProblems->row(item)); });
+
+    // Many changes at once (opening a class sets every field) show once.
+    m_pending = new QTimer(this);
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &PersonalityPreview::refresh);
+    showProblems();
+}
+
+void PersonalityPreview::setDocument(frmDocument *doc)
+{
+    if (m_doc == doc)
+        return;
+    if (m_doc) {
+        disconnect(m_doc->document(), nullptr, this, nullptr);
+        disconnect(m_doc->marks(), nullptr, this, nullptr);
+    }
+    m_doc = doc;
+    if (doc) {
+        ClassDocument *document = doc->document();
+        connect(document, &ClassDocument::changed, this, &PersonalityPreview::schedule);
+        connect(document, &ClassDocument::stateChanged, this, &PersonalityPreview::schedule);
+        connect(document, &ClassDocument::weaponEntryChanged, this, &PersonalityPreview::schedule);
+        connect(doc->marks(), &ExportMarks::problemsChanged, this, &PersonalityPreview::schedule);
+        connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
+        if (!m_baselines.contains(document))
+            takeBaseline(doc);
+    }
+    m_shownLines.clear();
+    refresh();
+}
+
+QString PersonalityPreview::textNow(const ClassDocument *document) const
+{
+    const ExportSource src{document->record(), document->state(), document->lists()};
+    return ansi::decode(perexport::fileText(src, m_clock.now()));
+}
+
+void PersonalityPreview::takeBaseline(frmDocument *doc)
+{
+    if (!doc)
+        return;
+    const ClassDocument *document = doc->document();
+    if (!m_baselines.contains(document))
+        connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
+    m_baselines.insert(document, linesOf(textNow(document)));
+    if (doc == m_doc) {
+        m_shownLines.clear();
+        refresh();
+    }
+}
+
+void PersonalityPreview::schedule()
+{
+    if (isVisible())
+        m_pending->start();
+}
+
+void PersonalityPreview::showEvent(QShowEvent *e)
+{
+    QDockWidget::showEvent(e);
+    m_shownLines.clear();
+    refresh();
+}
+
+void PersonalityPreview::refresh()
+{
+    m_pending->stop();
+    if (!isVisible())
+        return;
+    if (!m_doc) {
+        if (!m_shownLines.isEmpty() || !txtPreview->document()->isEmpty()) {
+            txtPreview->clear();
+            m_shownLines.clear();
+            m_changed.clear();
+        }
+        showProblems();
+        return;
+    }
+    const ClassDocument *document = m_doc->document();
+    const QStringList lines = linesOf(textNow(document));
+    if (lines != m_shownLines) {
+        // Only the lines that differ are replaced, so the view keeps its place and a key
+        // press costs one line's layout, not the whole text's.
+        QTextDocument *text = txtPreview->document();
+        if (m_shownLines.isEmpty() || m_shownLines.size() != lines.size()) {
+            QScrollBar *bar = txtPreview->verticalScrollBar();
+            const int at = bar->value();
+            txtPreview->setPlainText(lines.join(QLatin1Char('\n')));
+            bar->setValue(at);
+        } else {
+            QTextCursor c(text);
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines[i] == m_shownLines[i])
+                    continue;
+                const QTextBlock block = text->findBlockByNumber(i);
+                c.setPosition(block.position());
+                c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+                c.insertText(lines[i]);
+            }
+        }
+        m_shownLines = lines;
+        const QList<int> changed = diffLines(m_baselines.value(document), lines);
+        if (changed != m_changed || txtPreview->extraSelections().size() != changed.size()) {
+            m_changed = changed;
+            QList<QTextEdit::ExtraSelection> marks;
+            for (int line : std::as_const(m_changed)) {
+                QTextEdit::ExtraSelection mark;
+                mark.format.setBackground(QColor(0xff, 0xec, 0x9e));
+                mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+                mark.cursor = QTextCursor(text->findBlockByNumber(line - 1));
+                marks << mark;
+            }
+            txtPreview->setExtraSelections(marks);
+        }
+    }
+    showProblems();
+}
+
+void PersonalityPreview::showProblems()
+{
+    QStringList texts;
+    QList<FieldRef> refs;
+    if (m_doc) {
+        const ClassDocument *document = m_doc->document();
+        for (const QString &m : perexport::authorProblems(document->state())) {
+            texts << m;
+            refs << FieldRef{Field::txtClsName, -1}; // no field of the window
+        }
+        for (const perexport::FieldProblem &p : m_doc->marks()->problems()) {
+            texts << p.message();
+            refs << p.field;
+        }
+    }
+    bool same = lstProblems->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = lstProblems->item(i)->text() == texts[i];
+    if (!same) {
+        lstProblems->clear();
+        for (int i = 0; i < texts.size(); ++i) {
+            auto *item = new QListWidgetItem(texts[i], lstProblems);
+            item->setData(kFieldRole, int(refs[i].field));
+            item->setData(kIndexRole, refs[i].index);
+            item->setToolTip(plaintext::toolTip(texts[i]));
+        }
+    }
+    lblStops->setVisible(!texts.isEmpty());
+    lstProblems->setVisible(!texts.isEmpty());
+}
+
+void PersonalityPreview::problemClicked(int row)
+{
+    QListWidgetItem *item = lstProblems->item(row);
+    if (!item || !m_doc)
+        return;
+    const int index = item->data(kIndexRole).toInt();
+    if (index < 0)
+        return; // an author text: it has no field in the class window
+    m_doc->focusField({Field(item->data(kFieldRole).toInt()), index});
+}

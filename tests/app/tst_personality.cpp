@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The personality file in the program: File > Import from .per and dropped .per files, the
+// personality preview and the marks on the fields that would stop the export.
+#include "ansitext.h"
+#include "classdocument.h"
+#include "exportmarks.h"
+#include "frmdocument.h"
+#include "frmmain.h"
+#include "perexport.h"
+#include "perpreview.h"
+#include "mru.h"
+#include "recentfiles.h"
+#include "programrun.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QString writePer(const Run &run, const QString &name, const QByteArray &bytes)
+{
+    const QString p = run.path(name);
+    testsupport::writeFile(p, bytes);
+    return p;
+}
+
+// What the export would write for the class window now, as the preview shows text.
+QString exportText(frmDocument *doc, const QDateTime &now)
+{
+    const ClassDocument *d = doc->document();
+    QString text = ansi::decode(perexport::fileText({d->record(), d->state(), d->lists()}, now));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.chop(1);
+    return text;
+}
+
+const QByteArray kHandWritten = "# Class Name: Bounty Hunter\r\n#  Created by: Bossk\r\n"
+                                "version 2\r\n"
+                                "param 01: 124\r\n"   // Thermal Detonator
+                                "param 03: 5\r\n"     // a count ...
+                                "param 02: 11\r\n"    // ... its item after it: Energy Cells
+                                "param 124: 3\r\n"
+                                "param 130: 2\r\n";   // line 8: never exported
+
+} // namespace
+
+class tst_Personality : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importOpensANewModifiedClass()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString per = writePer(run, "hunter.per", kHandWritten);
+        run.prompts.files.push_back(per);
+        w.mnuImportPer->trigger();
+
+        const Prompts::FileDialog &asked = run.prompts.dialogs.last();
+        QCOMPARE(asked.mode, Prompts::FileDialog::Mode::Open);
+        QCOMPARE(asked.filter, QStringLiteral("MotS Class files (*.per)|*.per"));
+        QCOMPARE(asked.initialDir, run.values.DefExtDir);
+        QCOMPARE(w.openDocuments().size(), 2);
+        frmDocument *doc = w.activeDocument();
+        QCOMPARE(doc->windowTitle(), QStringLiteral("Class 2"));
+        const ClassDocument *d = doc->document();
+        QVERIFY(d->isModified());
+        QVERIFY(d->state().neverSaved());
+        QCOMPARE(d->state().AuthName, QStringLiteral("Bossk"));
+        QCOMPARE(doc->txtClsName->text(), QStringLiteral("Bounty Hunter"));
+        QCOMPARE(doc->cmbDefWeap->currentText(), QStringLiteral("Thermal Detonator"));
+        QCOMPARE(doc->cmbItem[0]->currentText(), QStringLiteral("Energy Cells"));
+        QCOMPARE(doc->txtNum[0]->text(), QStringLiteral("5"));
+        QCOMPARE(doc->cmbFPVal[4]->currentText(), QStringLiteral("3"));
+        QCOMPARE(w.statusText(), QStringLiteral(".per file imported"));
+        QVERIFY(w.recentFiles()->slots()[0].path.isEmpty());
+        // One message, every line that could not be taken over.
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QCOMPARE(run.prompts.messages[0].text,
+                 QStringLiteral("Some lines of %1 could not be taken over; the class has everything else.\n\n"
+                                "line 8: param 130 is not a parameter that Quorlan exports; it is left out and "
+                                "will not be written back")
+                     .arg(per));
+        // Save asks for a name, as for any new class.
+        w.mnuFileSave->trigger();
+        QCOMPARE(run.prompts.dialogs.last().mode, Prompts::FileDialog::Mode::Save);
+
+        // A file that is no personality file opens nothing and says why.
+        run.prompts.files.push_back(writePer(run, "notes.per", "hello\r\n"));
+        w.mnuImportPer->trigger();
+        QCOMPARE(w.openDocuments().size(), 2);
+        QVERIFY2(run.prompts.messages.last().text.startsWith(
+                     QStringLiteral("The personality file %1 could not be imported.\n\nthere is no \"version 2\"")
+                         .arg(run.path("notes.per"))),
+                 qPrintable(run.prompts.messages.last().text));
+    }
+
+    void droppedPersonalityFileIsImported()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const QString per = writePer(run, "drop.per", "version 2\r\nparam 00: 7\r\n");
+        QVERIFY(w.droppedClassFiles(nullptr).isEmpty());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(per)});
+        QCOMPARE(frmMain::droppedClassFiles(&data), QStringList{per});
+        QWidget *target = w.activeDocument()->txtClsName;
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        QTRY_COMPARE(w.openDocuments().size(), 2);
+        QCOMPARE(w.activeDocument()->txtParam00->text(), QStringLiteral("7"));
+        QVERIFY(w.recentFiles()->slots()[0].path.isEmpty());
+    }
+
+    void previewShowsTheExportAsTheUserTypes()
+    {
+        Run run;
+        frmMain &w = run.start();
+        PersonalityPreview *preview = w.preview();
+        QVERIFY(preview->isHidden()); // off at first
+        w.mnuViewPreview->trigger();
+        QVERIFY(w.mnuViewPreview->isChecked());
+        QVERIFY(preview->isVisible());
+        frmDocument *doc = w.activeDocument();
+        QCOMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QVERIFY(QFontInfo(preview->txtPreview->document()->defaultFont()).fixedPitch());
+        QVERIFY(preview->changedLines().isEmpty());
+
+        doc->txtClsName->setFocus();
+        QTest::keyClicks(doc->txtClsName, "Sniper");
+        doc->txtParam22->setText(QStringLiteral("1.5"));
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QVERIFY(preview->txtPreview->toPlainText().contains("\n# Class Name: Sniper\n"));
+        QVERIFY(preview->txtPreview->toPlainText().contains("\nparam 22: 1.50\n"));
+        // Line 16 changed, and the damage line is new; the rest is not marked.
+        QCOMPARE(preview->changedLines(), (QList<int>{16, 29}));
+
+        // The clock moves: line 14 follows, and is never marked.
+        run.clock.at = run.clock.at.addSecs(60);
+        w.updateClock();
+        QCOMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QCOMPARE(preview->changedLines(), (QList<int>{16, 29}));
+
+        // An export is the new starting point; the preview wrote nothing itself.
+        QVERIFY(QDir(run.dir.path()).entryList({"*.per"}).isEmpty());
+        run.prompts.files.push_back(run.path("sniper.per"));
+        w.mnuExportPer->trigger();
+        QCOMPARE(w.statusText(), QStringLiteral(".per file exported"));
+        QVERIFY(preview->changedLines().isEmpty());
+
+        // A second class window: the preview follows the active one.
+        w.mnuFileNew->trigger();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(w.activeDocument(), run.clock.at));
+        QVERIFY(preview->txtPreview->toPlainText().contains("\n# Class Name: \n"));
+    }
+
+    void marksShowWhatStopsTheExport()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        const FieldRef item{Field::cmbItem, 2};
+        QVERIFY(!doc->marks()->isMarked(item));
+        QVERIFY(preview->lstProblems->isHidden());
+
+        doc->selectTab(1);
+        doc->txtNum[2]->setFocus();
+        QTest::keyClicks(doc->txtNum[2], "5");
+        doc->txtParam23->setText(QStringLiteral("x")); // on a page not on view
+        const QString countMessage =
+            QStringLiteral("Inventory Number/Count Pairs, Group #3: a count is given but no item is chosen");
+        QVERIFY(doc->marks()->isMarked(item));
+        QVERIFY(doc->marks()->isMarked({Field::txtParam23}));
+        QCOMPARE(doc->cmbItem[2]->toolTip(), countMessage);
+        QVERIFY(doc->cmbItem[2]->findChild<QWidget *>(QStringLiteral("exportProblemFrame")));
+        // The same words as the export's own refusal.
+        const ClassDocument *d = doc->document();
+        QCOMPARE(perexport::problemMessages({d->record(), d->state(), d->lists()}),
+                 (QStringList{countMessage, QStringLiteral("Damage Modifiers, Energy Damage: \"x\" is not a number")}));
+        QTRY_COMPARE(preview->lstProblems->count(), 2);
+        QCOMPARE(preview->lstProblems->item(0)->text(), countMessage);
+        QVERIFY(!preview->lstProblems->isHidden());
+        // The preview leaves out what cannot be written.
+        QVERIFY(!preview->txtPreview->toPlainText().contains("param 07:"));
+        QVERIFY(!preview->txtPreview->toPlainText().contains("param 23:"));
+
+        // A click on a problem brings its page to the front with the focus in its field.
+        doc->selectTab(4);
+        const QRect r = preview->lstProblems->visualItemRect(preview->lstProblems->item(0));
+        QTest::mouseClick(preview->lstProblems->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(doc->currentTab(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(doc->cmbItem[2]));
+
+        // Mended, the marks go and the tooltips are the fields' own again.
+        doc->cmbItem[2]->setCurrentIndex(1);
+        doc->txtParam23->clear();
+        QVERIFY(!doc->marks()->isMarked(item));
+        QVERIFY(doc->cmbItem[2]->toolTip().isEmpty());
+        QVERIFY(!doc->cmbItem[2]->findChild<QWidget *>(QStringLiteral("exportProblemFrame")));
+        QTRY_VERIFY(preview->lstProblems->isHidden());
+        QVERIFY(preview->txtPreview->toPlainText().contains("\nparam 07: "));
+    }
+
+    void previewStateIsKept()
+    {
+        Run run;
+        {
+            frmMain &w = run.start();
+            QVERIFY(!w.mnuViewPreview->isChecked());
+            w.mnuViewPreview->trigger();
+            w.close();
+        }
+        QCOMPARE(run.store->read(QStringLiteral("Settings"), QStringLiteral("PersonalityPreview")),
+                 QStringLiteral("1"));
+        QVERIFY(!run.store->sync()); // as the program does when it ends
+        run.main.reset();
+        frmMain &again = run.start();
+        QVERIFY(again.mnuViewPreview->isChecked());
+        QVERIFY(again.preview()->isVisible());
+        // Its own close box turns it off, and the menu follows.
+        again.preview()->close();
+        QVERIFY(!again.mnuViewPreview->isChecked());
+    }
+};
+
+QTEST_MAIN(tst_Personality)
+#include "tst_personality.moc"
