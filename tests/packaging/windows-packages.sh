@@ -86,7 +86,7 @@ check "the .zip's quorlan-cli runs" cli_checks
 
 # The Windows program writes the bytes the Linux program writes for the same input: a
 # personality file with Windows-1252 letters imported into a class file, and that class
-# exported again. Only the moments of the runs differ (the times the files carry).
+# exported again.
 if [ -n "$linux_cli" ] && [ -x "$linux_cli" ]; then
   bytes="$tmp/bytes"
   mkdir -p "$bytes/linux" "$bytes/windows"
@@ -96,7 +96,13 @@ if [ -n "$linux_cli" ] && [ -x "$linux_cli" ]; then
   wine "$folder/quorlan-cli.exe" import "$(winpath "$bytes/in.per")" "$(winpath "$bytes/windows/c.qnf")" > /dev/null 2>&1 || true
   "$linux_cli" export --lists "$folder" "$bytes/linux/c.qnf" "$bytes/linux/c.per" > /dev/null 2>&1 || true
   wine "$folder/quorlan-cli.exe" export "$(winpath "$bytes/linux/c.qnf")" "$(winpath "$bytes/windows/c.per")" > /dev/null 2>&1 || true
-  moments() { sed -E 's/[0-9]{1,2} [A-Za-z]{3} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/MOMENT/' "$1"; }
+  # The date and time texts follow each system's locale (Wine's is US English), and carry
+  # the moment of the run: they are masked, the rest must be the same to the byte.
+  moments() {
+    sed -E -e 's#[0-9]{1,2} [A-Za-z]{3} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}#MOMENT#g' \
+           -e 's#[0-9]{1,2}/[0-9]{1,2}/[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)#MOMENT#g' \
+           -e 's#(^|[^0-9])[0-9]{1,2}:[0-9]{2}:[0-9]{2}( (AM|PM))?(\r?)$#\1MOMENT\4#' "$1"
+  }
   same_bytes() {
     [ -s "$bytes/linux/$1" ] && [ -s "$bytes/windows/$1" ] &&
     cmp -s <(moments "$bytes/linux/$1") <(moments "$bytes/windows/$1")
