@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,7 +142,9 @@ private Q_SLOTS:
         QVERIFY(preview->isVisible());
         frmDocument *doc = w.activeDocument();
         QCOMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
-        QVERIFY(QFontInfo(preview->txtPreview->document()->defaultFont()).fixedPitch());
+        // The system's fixed-width font (whether the platform has it installed is its own matter).
+        QCOMPARE(preview->txtPreview->document()->defaultFont().family(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         QVERIFY(preview->changedLines().isEmpty());
 
         doc->txtClsName->setFocus();
