@@ -131,6 +131,17 @@ private Q_SLOTS:
         QVERIFY(w.recentFiles()->slots()[0].path.isEmpty());
     }
 
+    void commandLinePersonalityFileIsImported()
+    {
+        Run run;
+        run.values.CommandLine = writePer(run, "start.per", "version 2\r\nparam 00: 9\r\n");
+        frmMain &w = run.start();
+        QCOMPARE(w.openDocuments().size(), 1); // the imported class instead of an empty one
+        QCOMPARE(w.activeDocument()->txtParam00->text(), QStringLiteral("9"));
+        QCOMPARE(w.activeDocument()->windowTitle(), QStringLiteral("Class 1"));
+        QVERIFY(w.activeDocument()->document()->isModified());
+    }
+
     void previewShowsTheExportAsTheUserTypes()
     {
         Run run;
