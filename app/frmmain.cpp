@@ -226,9 +226,9 @@ void frmMain::placeFromSettings()
 void frmMain::settlePlacement()
 {
     // The window manager frames a window shortly after it appears; without one there is no
-    // frame at all. Asked again for up to half a second.
+    // frame at all. Asked again for up to two seconds (a busy machine frames late).
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && ++m_placingTries < 25) {
+    if (frame.isNull() && ++m_placingTries < 100) {
         QTimer::singleShot(20, this, &frmMain::settlePlacement);
         return;
     }
@@ -259,7 +259,8 @@ void frmMain::load()
         const QFileInfo given(cmd);
         const QString path = given.isRelative() ? QDir::toNativeSeparators(given.absoluteFilePath()) : cmd;
         const QString title = mdlQN::GetFileTitle(path);
-        if (openClassFile(path, title))
+        // A personality file is imported, as a dropped one is.
+        if (perimport::isPersonalityFile(path) ? importPersonalityFile(path) : openClassFile(path, title))
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }

@@ -64,14 +64,15 @@ struct Loaded {
     bool notesOk = true;
 };
 
-enum class Kind { BySuffix, Personality };
+// What a file is read as: by its name (check), or always as one kind (export, import).
+enum class Kind { BySuffix, ClassFile, Personality };
 
 Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
             Kind kind = Kind::BySuffix)
 {
     const QString path = nativeAbsolute(arg);
     const QString title = mdlQN::GetFileTitle(path);
-    const bool per = kind == Kind::Personality || perimport::isPersonalityFile(path);
+    const bool per = kind == Kind::Personality || (kind == Kind::BySuffix && perimport::isPersonalityFile(path));
     ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
                          : gamelists::loadClassLists(path, title, listsDir, &cache);
     Loaded out;
@@ -101,7 +102,7 @@ Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &c
 bool exportOne(const QString &file, const QString &per, const QString &listsDir, gamelists::ListCache &cache,
                savefile::Flush flush, QTextStream &err)
 {
-    const Loaded loaded = load(file, listsDir, cache, err);
+    const Loaded loaded = load(file, listsDir, cache, err, Kind::ClassFile);
     if (!loaded.opened || !loaded.listsOk || !loaded.notesOk)
         return false;
     const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};

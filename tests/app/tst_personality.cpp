@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,17 @@ private Q_SLOTS:
         QVERIFY(w.recentFiles()->slots()[0].path.isEmpty());
     }
 
+    void commandLinePersonalityFileIsImported()
+    {
+        Run run;
+        run.values.CommandLine = writePer(run, "start.per", "version 2\r\nparam 00: 9\r\n");
+        frmMain &w = run.start();
+        QCOMPARE(w.openDocuments().size(), 1); // the imported class instead of an empty one
+        QCOMPARE(w.activeDocument()->txtParam00->text(), QStringLiteral("9"));
+        QCOMPARE(w.activeDocument()->windowTitle(), QStringLiteral("Class 1"));
+        QVERIFY(w.activeDocument()->document()->isModified());
+    }
+
     void previewShowsTheExportAsTheUserTypes()
     {
         Run run;
@@ -141,7 +153,9 @@ private Q_SLOTS:
         QVERIFY(preview->isVisible());
         frmDocument *doc = w.activeDocument();
         QCOMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
-        QVERIFY(QFontInfo(preview->txtPreview->document()->defaultFont()).fixedPitch());
+        // The system's fixed-width font (whether the platform has it installed is its own matter).
+        QCOMPARE(preview->txtPreview->document()->defaultFont().family(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         QVERIFY(preview->changedLines().isEmpty());
 
         doc->txtClsName->setFocus();

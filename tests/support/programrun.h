@@ -26,10 +26,12 @@ public:
     bool open(const QUrl &) override { return true; }
 };
 
-struct Run {
+// `Answers` is the prompts' type: ScriptedPrompts or one made from it.
+template <class Answers = ScriptedPrompts>
+struct RunWith {
     const QString data = QStringLiteral(QUORLAN_DATA_DIR);
     QTemporaryDir dir;
-    ScriptedPrompts prompts;
+    Answers prompts;
     FixedClock clock;
     NoShell shell;
     std::unique_ptr<IniSettingsStore> store;
@@ -37,7 +39,7 @@ struct Run {
     ModuleValues values;
     std::unique_ptr<frmMain> main;
 
-    explicit Run(bool withAuthor = true)
+    explicit RunWith(bool withAuthor = true)
     {
         store = std::make_unique<IniSettingsStore>(iniPath());
         if (withAuthor) {
@@ -98,3 +100,5 @@ struct Run {
         return out;
     }
 };
+
+using Run = RunWith<>;

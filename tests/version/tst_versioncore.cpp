@@ -569,7 +569,7 @@ void tst_VersionCore::locateBareName()
 void tst_VersionCore::locateIgnoresLetterCase()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Windows file systems match names regardless of letter case themselves");
+    QSKIP("Windows' own file system ignores letter case: nothing for the search to do");
 #endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -156,35 +156,34 @@ void tst_VersionDialog::listsFilesDat()
 }
 
 // What each row's disc shows, a screen reader hears: the row's first cell is
-// named with the state, and every cell describes it.
+// named with the state, and every cell describes it. The files are the PE
+// fixtures, which the checker reads on every platform.
 void tst_VersionDialog::rowStatesInWords()
 {
+    if (!VERSION_FIXTURES_BUILT)
+        QSKIP("the mingw-w64 binutils were not installed, so no PE fixtures were built");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
-#ifdef Q_OS_WIN
-    // DLLs with version resources: 7.0, 4.0 and none.
     const QString fixtures = QStringLiteral(VERSION_FIXTURE_DIR "/");
-    QVERIFY(QFile::copy(fixtures + "german-64.dll", root.filePath("new.dll")));
-    QVERIFY(QFile::copy(fixtures + "languages-64.dll", root.filePath("old.dll")));
-    QVERIFY(QFile::copy(fixtures + "noresources-64.dll", root.filePath("none.dll")));
-    QByteArray lines = "new.dll\t7.0\r\nold.dll\t6.0\r\nnone.dll\t1.0\r\nnowhere.dll\t1.0\r\n";
-#else
-    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
-    QVERIFY(writeFile(root.filePath("libnew.so.6.4.2"), elf));
-    QVERIFY(QFile::link(root.filePath("libnew.so.6.4.2"), root.filePath("libnew.so.6")));
-    QVERIFY(writeFile(root.filePath("libold.so.5.9"), elf));
-    QVERIFY(QFile::link(root.filePath("libold.so.5.9"), root.filePath("libold.so.5")));
-    QVERIFY(writeFile(root.filePath("libnone.so"), elf));
-    QByteArray lines = "libnew.so.6\t6.4\r\nlibold.so.5\t6.0\r\nlibnone.so\t1.0\r\nnowhere.dll\t1.0\r\n";
-#endif
-    QStringList states{"satisfied", "older than needed", "no version", "not found"};
-#if VERSION_FIXTURES_BUILT
-    // Version information whose file version starts with a letter: found "?".
-    QVERIFY(QFile::copy(QStringLiteral(VERSION_FIXTURE_DIR "/letter-64.dll"), root.filePath("letter.dll")));
-    lines += "letter.dll\t1.0\r\n";
-    states << "no version";
-#endif
+    const struct {
+        const char *fixture; // copied in as <name>.dll; none for a file that is not there
+        const char *name;
+        const char *needed;
+        const char *state;
+    } rows[] = {
+        {"us1252-64.dll", "new.dll", "5.0", "satisfied"},
+        {"languages-64.dll", "old.dll", "5.0", "older than needed"}, // 4.0
+        {"letter-64.dll", "letter.dll", "1.0", "no version"},        // found "?"
+        {"noresources-64.dll", "bare.dll", "1.0", "no version"},    // found "-", the file there
+        {nullptr, "nowhere.dll", "1.0", "not found"},                // found "-"
+    };
+    QByteArray lines;
+    for (const auto &r : rows) {
+        if (r.fixture)
+            QVERIFY(QFile::copy(fixtures + QLatin1String(r.fixture), root.filePath(QLatin1String(r.name))));
+        lines += QByteArray(r.name) + '\t' + r.needed + "\r\n";
+    }
     QVERIFY(writeFile(root.filePath("files.dat"), lines));
     Recorder recorder;
     VersionDialog dialog({dir.path(), &recorder});
@@ -192,24 +191,20 @@ void tst_VersionDialog::rowStatesInWords()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
     QVERIFY(list);
-    QCOMPARE(list->topLevelItemCount(), states.size());
+    QCOMPARE(list->topLevelItemCount(), int(std::size(rows)));
     QAccessibleInterface *access = QAccessible::queryAccessibleInterface(list);
     QVERIFY(access && access->tableInterface());
-    for (int r = 0; r < states.size(); ++r) {
-        const QString name = list->topLevelItem(r)->text(VersionDialog::FileNameColumn);
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        const QString state = QString::fromLatin1(rows[r].state);
         for (int c = 0; c < 3; ++c) {
             QAccessibleInterface *cell = access->tableInterface()->cellAt(r, c);
             QVERIFY(cell);
-            QCOMPARE(cell->text(QAccessible::Description), states[r]);
-            if (c == VersionDialog::FileNameColumn)
-                QCOMPARE(cell->text(QAccessible::Name), name + QStringLiteral(", ") + states[r]);
-            else
-                QCOMPARE(cell->text(QAccessible::Name), list->topLevelItem(r)->text(c));
+            QCOMPARE(cell->text(QAccessible::Description), state);
+            const QString shown = list->topLevelItem(r)->text(c);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     c == VersionDialog::FileNameColumn ? shown + QStringLiteral(", ") + state : shown);
         }
     }
-#if !VERSION_FIXTURES_BUILT
-    QSKIP("Without the PE fixtures the row with found \"?\" is not shown");
-#endif
 }
 
 void tst_VersionDialog::missingFilesDat()

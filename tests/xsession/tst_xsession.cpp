@@ -5,12 +5,8 @@
 // what place it writes back. The window manager activates, frames and places windows as
 // no offscreen test can show.
 
-#include "appfakes.h"
-#include "classfile.h"
 #include "frmdocument.h"
-#include "frmmain.h"
-#include "helpwindow.h"
-#include "settingsstore.h"
+#include "programrun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,8 +27,6 @@
 #include <memory>
 
 namespace {
-
-const QString kData = QStringLiteral(QUORLAN_DATA_DIR);
 
 bool withWindowManager()
 {
@@ -92,64 +86,29 @@ public:
     }
 };
 
-struct Run {
-    QTemporaryDir dir;
-    ModalPrompts prompts;
-    FixedClock clock;
-    std::unique_ptr<IniSettingsStore> store;
-    DocumentHelp help{kData};
-    ModuleValues values;
-    std::unique_ptr<frmMain> w;
+// One run of the editor whose prompts show real modal dialogs, started as the program
+// starts: load (with its warning), then show.
+struct XRun : RunWith<ModalPrompts> {
+    using RunWith::RunWith;
 
-    explicit Run(bool withAuthor = true)
-    {
-        store = std::make_unique<IniSettingsStore>(iniPath());
-        if (withAuthor) {
-            values.AuthInfoName = QStringLiteral("Kyle Katarn");
-            values.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        }
-        values.DefOpenDir = values.DefSaveDir = values.DefExtDir = dir.path();
-    }
-    QString iniPath() const { return dir.filePath(QStringLiteral("quorlan.ini")); }
-    QString path(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
-
-    // Starts as the program does: load (with its warning), then show.
     frmMain &start()
     {
-        frmMain::Seams seams{&prompts, store.get(), &clock, &help, nullptr, kData};
-        w = std::make_unique<frmMain>(values, seams);
-        w->load();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
+        build();
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()))
             qWarning("the main window was not shown");
         if (!withWindowManager())
-            w->activateWindow(); // nothing else would
-        if (!QTest::qWaitForWindowActive(w.get()))
+            main->activateWindow(); // nothing else would
+        if (!QTest::qWaitForWindowActive(main.get()))
             qWarning("the main window did not become active");
-        return *w;
-    }
-
-    QString writeClass(const QString &name, const QString &clsName)
-    {
-        ClassRecord rec;
-        rec.txtClsName = clsName;
-        rec.txtClsVers = QStringLiteral("1");
-        const AuthorInfo a{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
-        const QString p = path(name);
-        DocState doc = savedState(newClassState(a, clock.at), p, name, a, clock.at);
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(mdlSaveQNF::classFileBytes(rec, doc)) < 0)
-            qWarning("could not write %s", qPrintable(p));
-        return p;
+        return *main;
     }
 
     void writeIni(const QByteArray &bytes)
     {
         store.reset();
-        QFile f(iniPath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        if (!testsupport::writeFile(iniPath(), bytes))
             qWarning("could not write the settings");
-        f.close();
         store = std::make_unique<IniSettingsStore>(iniPath());
     }
 
@@ -204,7 +163,7 @@ private Q_SLOTS:
     void newWindowIsActiveWithFocus_data()
     {
         QTest::addColumn<QString>("road");
-        for (const char *road : {"new", "open", "recent", "command line", "drop"})
+        for (const char *road : {"new", "open", "recent", "command line", "drop", "import", "import drop"})
             QTest::newRow(road) << QString::fromLatin1(road);
     }
 
@@ -212,8 +171,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, road);
         ModalCloser closer;
-        Run run;
-        const QString file = run.writeClass(QStringLiteral("q.qnf"), QStringLiteral("Quick"));
+        XRun run;
+        QString file = run.writeClass(QStringLiteral("q.qnf"), QStringLiteral("Quick"));
+        if (road.startsWith(QLatin1String("import"))) {
+            // A personality file with a line that cannot be taken over: its message comes
+            // after the new window.
+            file = run.path(QStringLiteral("q.per"));
+            QVERIFY(testsupport::writeFile(file, "# Class Name: Quick\r\nversion 2\r\nparam 130: 1\r\n"));
+        }
         if (road == QLatin1String("command line"))
             run.values.CommandLine = file;
         frmMain &w = run.start();
@@ -232,6 +197,9 @@ private Q_SLOTS:
             } else if (road == QLatin1String("open")) {
                 run.prompts.files.push_back(file);
                 w.mnuFileOpen_Click();
+            } else if (road == QLatin1String("import")) {
+                run.prompts.files.push_back(file);
+                w.mnuImportPer_Click();
             } else if (road == QLatin1String("recent")) {
                 w.addRecentFile(file, QStringLiteral("q.qnf"));
                 w.mnuFileMRU_Click(0);
@@ -292,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, warning);
         ModalCloser closer;
         const QStringList stored{"1500", "1200", "9000", "7500"};
-        Run run(!warning);
+        XRun run(!warning);
         run.writeIni("[Settings]\r\nMainLeft=1500\r\nMainTop=1200\r\nMainWidth=9000\r\nMainHeight=7500\r\n");
         for (int start = 1; start <= 3; ++start) {
             frmMain &w = run.start();
@@ -301,13 +269,14 @@ private Q_SLOTS:
                 QVERIFY2(w.frameGeometry() != w.geometry(), "the window manager framed nothing");
             QCOMPARE(closer.closed, warning ? start : 0);
             QVERIFY(w.close());
-            run.w.reset();
+            run.main.reset();
             QCOMPARE(run.placement(), stored);
         }
         // Moved: the new outer rectangle is written.
         frmMain &w = run.start();
         QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), QRect(100, 80, 600, 500), 5000);
-        QTest::qWait(600); // without a window manager, the frame is waited for that long
+        if (!withWindowManager())
+            QTest::qWait(2100); // the frame is waited for that long before the window is taken as placed
         const QRect moved = w.frameGeometry().translated(40, 30);
         w.move(moved.topLeft());
         QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), moved, 5000);
@@ -337,7 +306,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, values);
         QFETCH(QRect, expected);
-        Run run;
+        XRun run;
         run.writeIni("[Settings]\r\n" + values + "\r\n");
         frmMain &w = run.start();
         const QRect screen = w.screen()->availableGeometry();

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The personality preview and the marks on the fields after a key press, for a full class
+// (every field filled in), side by side with what Qt itself takes for the same key press
+// in a bare line edit. Prints, per key press (median of many):
+//   - Qt alone: a key typed into a bare QLineEdit and its events handled (painting too);
+//   - the class window with the preview hidden, and with it shown, the same way;
+//   - the preview and the marks alone, as the key press sets them off (the goal: <= 2 ms),
+//     and that time as a multiple of Qt's own.
+// Usage: bench_preview [key presses]   (default 2000); run it under the platform to measure
+// (QT_QPA_PLATFORM=offscreen, or xvfb-run for a real X server).
+#include "classdocument.h"
+#include "clock.h"
+#include "exportmarks.h"
+#include "frmdocument.h"
+#include "frmmain.h"
+#include "perpreview.h"
+#include "prompts.h"
+#include "uistyle.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class SilentPrompts : public Prompts {
+public:
+    Answer message(QWidget *, const QString &text, const QString &, Icon, Buttons) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return Answer::Ok;
+    }
+    std::optional<QString> fileDialog(QWidget *, const FileDialog &) override { return std::nullopt; }
+};
+
+class MemoryStore : public SettingsStore {
+public:
+    QString read(const QString &s, const QString &k, const QString &d) const override
+    {
+        return m_values.value(s + QLatin1Char('/') + k, d);
+    }
+    void write(const QString &s, const QString &k, const QString &v) override { m_values[s + QLatin1Char('/') + k] = v; }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// Every field filled in: all pairs and maximum values with their items, every modifier,
+// every force power.
+ClassRecord fullClass()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Full Class");
+    r.txtClsVers = QStringLiteral("3");
+    r.txtClsDesc = {QStringLiteral("Every field of the class is filled in."), QStringLiteral("Second line."),
+                    QStringLiteral("Third line.")};
+    r.txtParam00 = QStringLiteral("7");
+    r.cmbDefWeap = 2;
+    for (int k = 0; k < ClassRecord::kItems; ++k) {
+        r.cmbItem[k] = 10 + k % 9;
+        r.txtNum[k] = QString::number(10 * (k + 1));
+    }
+    for (Field f : {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25, Field::txtParam26,
+                    Field::txtParam27, Field::txtParam28, Field::txtParam30, Field::txtParam31, Field::txtParam32,
+                    Field::txtParam33, Field::txtParam34, Field::txtParam40, Field::txtParam41, Field::txtParam120})
+        fields::text(r, {f}) = QStringLiteral("1.5");
+    r.cmbParam38 = 1;
+    r.cmbParam39 = 3;
+    for (int k = 0; k < ClassRecord::kMaxValues; ++k) {
+        r.cmbInv[k] = k;
+        r.txtMaxVal[k] = QString::number(100 + k);
+    }
+    for (int k = 0; k < ClassRecord::kForcePowers; ++k)
+        r.cmbFPVal[k] = 1 + k % 4;
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One key typed into the edit and everything it sets off handled, in microseconds; the
+// keys alternate between a digit and Backspace, so the text changes every time.
+std::vector<double> typeInto(QLineEdit *edit, int presses)
+{
+    std::vector<double> out;
+    out.reserve(size_t(presses));
+    QElapsedTimer t;
+    for (int i = 0; i < presses; ++i) {
+        t.start();
+        QTest::keyClick(edit, i % 2 ? Qt::Key_Backspace : Qt::Key_7);
+        QCoreApplication::processEvents();
+        out.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    uistyle::apply(app);
+    const int presses = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+
+    // Qt alone: a bare line edit in a window of its own, with the same text.
+    QWidget bare;
+    auto *plain = new QLineEdit(&bare);
+    plain->setText(QStringLiteral("1.5"));
+    bare.resize(200, 60);
+    bare.show();
+    QApplication::setActiveWindow(&bare);
+    (void)QTest::qWaitForWindowExposed(&bare);
+    plain->setFocus();
+    plain->end(false);
+    typeInto(plain, 50); // warm-up
+    const double qtAlone = median(typeInto(plain, presses));
+    bare.hide();
+
+    SilentPrompts prompts;
+    SystemClock clock;
+    MemoryStore store;
+    ModuleValues values;
+    values.AuthInfoName = QStringLiteral("Bench");
+    values.AuthInfoEmail = QStringLiteral("bench@example.org");
+    frmMain w(values, {&prompts, &store, &clock, nullptr, nullptr, QStringLiteral(QUORLAN_DATA_DIR)});
+    w.load();
+    w.resize(1280, 860);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitForWindowExposed(&w);
+    frmDocument *doc = w.activeDocument();
+    doc->document()->setRecord(fullClass());
+    doc->selectTab(2);
+    QLineEdit *field = doc->txtParam22;
+    field->setFocus();
+    field->end(false);
+    QCoreApplication::processEvents();
+
+    typeInto(field, 50);
+    const double hidden = median(typeInto(field, presses));
+    w.mnuViewPreview->trigger();
+    QCoreApplication::processEvents();
+    field->setFocus();
+    typeInto(field, 50);
+    const double shown = median(typeInto(field, presses));
+
+    // The preview and the marks alone, as a key press sets them off: the document's change
+    // (the field's text), then the marks' check and the preview's new text and its painting.
+    PersonalityPreview *preview = w.preview();
+    std::vector<double> own;
+    QElapsedTimer t;
+    for (int i = 0; i < presses; ++i) {
+        const QString text = i % 2 ? QStringLiteral("1.5") : QStringLiteral("1.57");
+        QSignalBlocker quiet(doc->document()); // the field and its listeners are not part of it
+        doc->document()->setText({Field::txtParam22}, text);
+        quiet.unblock();
+        t.start();
+        doc->marks()->update();
+        preview->refresh();
+        preview->txtPreview->viewport()->repaint();
+        own.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    const double ownCost = median(own);
+    const bool ok = preview->txtPreview->toPlainText().contains(QStringLiteral("param 22: 1.50"))
+                    && doc->marks()->problems().isEmpty();
+    std::printf("key press, median of %d (%s):\n"
+                "  Qt alone, bare line edit:                 %8.1f us\n"
+                "  class window, preview hidden:             %8.1f us\n"
+                "  class window, preview shown:              %8.1f us\n"
+                "  preview and marks alone (goal <= 2000 us): %7.1f us = x%.2f of Qt alone%s\n",
+                presses, qPrintable(QGuiApplication::platformName()), qtAlone, hidden, shown, ownCost,
+                ownCost / qtAlone, ok ? "" : " | WRONG RESULT");
+    return ok ? 0 : 1;
+}
