@@ -84,6 +84,12 @@ private:
     void useFixedFont()
     {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // Fixed-pitch fonts that most systems have, should the system's own be missing (as
+        // under Wine without Courier New, where its stand-in has proportional letters).
+        fixed.setFamilies({fixed.family(), QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                           QStringLiteral("DejaVu Sans Mono")});
+        fixed.setStyleHint(QFont::TypeWriter);
+        fixed.setFixedPitch(true);
         fixed.setPointSizeF(std::max(font().pointSizeF(), 9.0));
         if (document()->defaultFont() != fixed)
             document()->setDefaultFont(fixed);
