@@ -259,7 +259,8 @@ void frmMain::load()
         const QFileInfo given(cmd);
         const QString path = given.isRelative() ? QDir::toNativeSeparators(given.absoluteFilePath()) : cmd;
         const QString title = mdlQN::GetFileTitle(path);
-        if (openClassFile(path, title))
+        // A personality file is imported, as a dropped one is.
+        if (perimport::isPersonalityFile(path) ? importPersonalityFile(path) : openClassFile(path, title))
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }

@@ -80,8 +80,17 @@ QString QtPrompts::startFolder(const QString &lastFile, const QString &initialDi
 QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
                                const QString &lastFile, const FileDialog &request)
 {
-    const auto inFolder = [&folder](const QString &path) {
-        return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(folder);
+    // Both sides whole paths (on Windows a path without a drive is on the current one), and
+    // compared as the platform's file system compares names.
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    const QString folderPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const auto inFolder = [&folderPath](const QString &path) {
+        return !path.isEmpty()
+               && QDir::cleanPath(QFileInfo(path).absolutePath()).compare(folderPath, names) == 0;
     };
     QString name;
     if (inFolder(lastOfKind))

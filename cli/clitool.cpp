@@ -293,7 +293,8 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         return Usage;
     }
     const QString command = args.takeFirst();
-    const QString listsDir = parser.isSet(lists) ? parser.value(lists) : programDir;
+    // Paths are shown as the platform writes them, whichever separator they were given with.
+    const QString listsDir = QDir::toNativeSeparators(parser.isSet(lists) ? parser.value(lists) : programDir);
     if (parser.isSet(lists) && !QFileInfo(listsDir).isDir()) {
         say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
         return Usage;

@@ -131,6 +131,17 @@ private Q_SLOTS:
         QVERIFY(w.recentFiles()->slots()[0].path.isEmpty());
     }
 
+    void commandLinePersonalityFileIsImported()
+    {
+        Run run;
+        run.values.CommandLine = writePer(run, "start.per", "version 2\r\nparam 00: 9\r\n");
+        frmMain &w = run.start();
+        QCOMPARE(w.openDocuments().size(), 1); // the imported class instead of an empty one
+        QCOMPARE(w.activeDocument()->txtParam00->text(), QStringLiteral("9"));
+        QCOMPARE(w.activeDocument()->windowTitle(), QStringLiteral("Class 1"));
+        QVERIFY(w.activeDocument()->document()->isModified());
+    }
+
     void previewShowsTheExportAsTheUserTypes()
     {
         Run run;
@@ -155,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(preview->txtPreview->toPlainText().contains("\nparam 22: 1.50\n"));
         // Line 16 changed, and the damage line is new; the rest is not marked.
         QCOMPARE(preview->changedLines(), (QList<int>{16, 29}));
+        QCOMPARE(preview->txtPreview->accessibleDescription(),
+                 QStringLiteral("Lines changed since the last export: 16, 29"));
 
         // The clock moves: line 14 follows, and is never marked.
         run.clock.at = run.clock.at.addSecs(60);

@@ -240,9 +240,14 @@ void TestCli::exportNeverReplacesTheClassFile()
 {
     const QString cls = save("c.qnf", ClassRecord());
     const QByteArray before = readFile(cls);
+    QStringList targets{cls};
+#ifdef Q_OS_UNIX
+    // (A link on Windows is a shortcut file of its own, which an export may replace.)
     const QString link = m_dir.filePath("c.per");
     QVERIFY(QFile::link(cls, link));
-    for (const QString &target : {cls, link}) {
+    targets << link;
+#endif
+    for (const QString &target : std::as_const(targets)) {
         const Run r = run({"export", cls, target});
         QCOMPARE(r.status, int(cli::BadInput));
         QVERIFY2(r.err.contains(" is the class file itself"), qPrintable(r.err));
@@ -276,7 +281,7 @@ void TestCli::listProblemsComeFirst()
     QVERIFY(QDir().mkpath(lists));
     for (const char *name : {"invnumcount.dat", "invmaxval.dat"})
         QVERIFY(QFile::copy(QStringLiteral(QUORLAN_DATA_DIR "/") + name, lists + "/" + name));
-    const QString weap = lists + "/weap.dat";
+    const QString weap = QDir::toNativeSeparators(lists + "/weap.dat");
     const Run missing = run({"check", "--lists", lists, cls});
     QCOMPARE(missing.status, int(cli::BadInput));
     QStringList lines = missing.out.split('\n', Qt::SkipEmptyParts);

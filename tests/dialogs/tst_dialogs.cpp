@@ -327,6 +327,16 @@ void TestDialogs::directoryChooser()
 void TestDialogs::driveListEntries()
 {
     using V = DriveList::Volume;
+#ifdef Q_OS_WIN
+    // Windows drives: each its own volume (no device numbers), in letter order, and the
+    // system drive's root listed even when the drives came without it.
+    QStringList drives;
+    for (const V &v : DriveList::entries({{"E:/", "", 0}, {"D:/", "Data", 0}, {"D:/", "Data", 0}}))
+        drives << v.rootPath;
+    QCOMPARE(drives.size(), 4);
+    QCOMPARE(drives, (QStringList{QDir::rootPath(), "D:/", "D:/", "E:/"}));
+    return;
+#endif
     // A bind mount of /home's device at /srv/home, a second mount of the root's, and two
     // tmpfs of their own: each device once, at its shortest path.
     const QList<V> mounted{{"/srv/home", "", 2}, {"/", "", 1}, {"/home", "", 2}, {"/tmp", "", 3},
