@@ -80,8 +80,17 @@ QString QtPrompts::startFolder(const QString &lastFile, const QString &initialDi
 QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
                                const QString &lastFile, const FileDialog &request)
 {
-    const auto inFolder = [&folder](const QString &path) {
-        return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(folder);
+    // Both sides whole paths (on Windows a path without a drive is on the current one), and
+    // compared as the platform's file system compares names.
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    const QString folderPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const auto inFolder = [&folderPath](const QString &path) {
+        return !path.isEmpty()
+               && QDir::cleanPath(QFileInfo(path).absolutePath()).compare(folderPath, names) == 0;
     };
     QString name;
     if (inFolder(lastOfKind))
@@ -94,6 +103,16 @@ QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
         && QFileInfo(name).suffix().compare(request.defaultSuffix, Qt::CaseInsensitive) != 0)
         return QString();
     return name;
+}
+
+// The file dialog closes right after its own questions (replace the file?): the window
+// manager, still handing the activation from the question back to the dialog, may then
+// leave it with no window at all, and typing goes nowhere. The window below asks for it.
+void QtPrompts::giveActivationBack(QWidget *parent)
+{
+    QWidget *top = parent ? parent->window() : nullptr;
+    if (top && top->isVisible() && !top->isMinimized() && !top->isActiveWindow())
+        top->activateWindow();
 }
 
 std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
@@ -119,9 +138,13 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const QString offered = offeredName(folder, m_lastOfKind.value(kind), m_lastFile, request);
     if (!offered.isEmpty())
         dlg.selectFile(offered);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    const QStringList selected = dlg.selectedFiles();
+    dlg.hide();
+    giveActivationBack(parent);
+    if (!accepted || selected.isEmpty())
         return std::nullopt;
-    const QString chosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    const QString chosen = QDir::toNativeSeparators(selected.constFirst());
     if (chosen.isEmpty())
         return std::nullopt;
     m_lastFile = chosen;

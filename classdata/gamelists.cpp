@@ -242,9 +242,11 @@ ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
                         const QString &programDir, ListCache *cache, const FileProgress &progress)
 {
     ListLoad out;
-    const QString progDir = programDir.endsWith(QLatin1Char('/')) || programDir.endsWith(mdlQN::pathSeparator())
-                                ? programDir
-                                : programDir + mdlQN::pathSeparator();
+    // Paths of the lists are native paths, like the class file's, however the folder came.
+    const QString nativeDir = QDir::toNativeSeparators(programDir);
+    const QString progDir = nativeDir.endsWith(QLatin1Char('/')) || nativeDir.endsWith(mdlQN::pathSeparator())
+                                ? nativeDir
+                                : nativeDir + mdlQN::pathSeparator();
     QString &weapPath = out.lists.weapPath;
     weapPath = progDir + kWeapons;
     if (strFile != DocState::kBlank && !strFileTitle.isEmpty()) {

@@ -113,7 +113,12 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
     }
     const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
     if (!done) {
-        say(err, file + QStringLiteral(": ") + done.problem().reason);
+        // The class was read well: what failed is the personality file, so it is named,
+        // unless the reason already names it ("... is not a regular file").
+        const QString target = QDir::toNativeSeparators(per);
+        const QString reason = done.problem().reason;
+        say(err, file + QStringLiteral(": ")
+                     + (reason.contains(target) ? reason : target + QStringLiteral(": ") + reason));
         return false;
     }
     return true;
@@ -293,7 +298,8 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         return Usage;
     }
     const QString command = args.takeFirst();
-    const QString listsDir = parser.isSet(lists) ? parser.value(lists) : programDir;
+    // Paths are shown as the platform writes them, whichever separator they were given with.
+    const QString listsDir = QDir::toNativeSeparators(parser.isSet(lists) ? parser.value(lists) : programDir);
     if (parser.isSet(lists) && !QFileInfo(listsDir).isDir()) {
         say(err, QStringLiteral("quorlan-cli: --lists: %1 is not a folder").arg(listsDir));
         return Usage;

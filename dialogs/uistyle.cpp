@@ -74,6 +74,15 @@ void apply(QApplication &app)
     // The proxy keeps the platform style's name, so styles made from that name elsewhere
     // (the class windows' own small proxies) stay the same style.
     QApplication::setStyle(new FrameStyle(QStyleFactory::create(QApplication::style()->name())));
+    // The platform may give some kinds of widgets fonts of their own (on Windows: menus,
+    // message boxes, tool tips, the status bar, from the system's settings; set again by
+    // every QApplication::setStyle), which the application font does not replace: where it
+    // did, those get the one font too. (Only there: a kind with a font of its own no longer
+    // follows its parent's font.)
+    for (const char *kind : {"QMenu", "QMenuBar", "QMessageBox", "QTipLabel", "QStatusBar", "QMdiSubWindowTitleBar",
+                             "QDockWidgetTitle", "QHeaderView", "QAbstractItemView"})
+        if (QApplication::font(kind) != font())
+            app.setFont(font(), kind);
 }
 
 } // namespace uistyle

@@ -290,6 +290,7 @@ public:
     void run(int helpers, const std::function<void()> &job)
     {
         const std::lock_guard<std::mutex> one(m_oneJob);
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             try {
@@ -301,8 +302,9 @@ public:
             m_job = &job;
             ++m_generation;
             m_wanted = std::min(helpers, int(m_threads.size()));
+            wake = m_wanted > 0;
         }
-        if (m_wanted > 0)
+        if (wake)
             m_wake.notify_all();
         job();
         std::unique_lock<std::mutex> lock(m_mutex);

@@ -238,7 +238,18 @@ private Q_SLOTS:
             widgets << window;
             for (QWidget *w : widgets) {
                 const QFont f = w->font();
-                if (f.family() != one.family() || f.pointSizeF() != one.pointSizeF())
+                // A class window may make the font smaller, until its captions fit (the
+                // text metrics of Windows are wider than those of Linux): inside one, its
+                // own size is the size.
+                qreal size = one.pointSizeF();
+                for (QWidget *p = w; p; p = p->parentWidget())
+                    if (p->inherits("frmDocument")) {
+                        size = p->font().pointSizeF();
+                        if (size > one.pointSizeF())
+                            odd << QStringLiteral("%1: larger than the one font").arg(describe(p));
+                        break;
+                    }
+                if (f.family() != one.family() || f.pointSizeF() != size)
                     odd << QStringLiteral("%1: %2 %3 pt").arg(describe(w), f.family()).arg(f.pointSizeF());
             }
         }

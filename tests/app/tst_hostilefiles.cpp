@@ -99,6 +99,9 @@ class TestHostileFiles : public QObject {
 private Q_SLOTS:
     void everyWindowShowsFileTextAsWritten()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows file names cannot hold the markup (< and >) this test puts into them");
+#endif
         AllWindows all;
         const QString folder = all.dir.filePath(kMark);
         QVERIFY(QDir().mkpath(folder));

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void usageErrors();
     void specialFilesAreRefused();
     void exportNeverReplacesTheClassFile();
+    void exportFailureNamesTheTarget();
     void batchRefusesTwoClassesOfOneName();
     void listProblemsComeFirst();
     void lineBreaksInFieldsAreRefused();
@@ -240,9 +241,14 @@ void TestCli::exportNeverReplacesTheClassFile()
 {
     const QString cls = save("c.qnf", ClassRecord());
     const QByteArray before = readFile(cls);
+    QStringList targets{cls};
+#ifdef Q_OS_UNIX
+    // (A link on Windows is a shortcut file of its own, which an export may replace.)
     const QString link = m_dir.filePath("c.per");
     QVERIFY(QFile::link(cls, link));
-    for (const QString &target : {cls, link}) {
+    targets << link;
+#endif
+    for (const QString &target : std::as_const(targets)) {
         const Run r = run({"export", cls, target});
         QCOMPARE(r.status, int(cli::BadInput));
         QVERIFY2(r.err.contains(" is the class file itself"), qPrintable(r.err));
@@ -252,6 +258,19 @@ void TestCli::exportNeverReplacesTheClassFile()
     QCOMPARE(run({"export", "--to", m_dir.path(), m_dir.filePath("x.per")}).status, int(cli::BadInput));
     QCOMPARE(readFile(cls), before);
     QCOMPARE(readFile(m_dir.filePath("x.per")), before);
+}
+
+// A personality file that cannot be written is named, not only the class it comes from
+// (which was read well).
+void TestCli::exportFailureNamesTheTarget()
+{
+    const QString cls = save("c.qnf", ClassRecord());
+    const QString target = QDir::toNativeSeparators(m_dir.filePath("no/such/folder/c.per"));
+    const Run r = run({"export", cls, target});
+    QCOMPARE(r.status, int(cli::BadInput));
+    QVERIFY2(r.err.startsWith(cls + ": " + target + ": "), qPrintable(r.err));
+    QCOMPARE(r.err.count(target), 1);
+    QVERIFY(r.err.endsWith("\n") && r.err.count("\n") == 1);
 }
 
 void TestCli::batchRefusesTwoClassesOfOneName()
@@ -276,7 +295,7 @@ void TestCli::listProblemsComeFirst()
     QVERIFY(QDir().mkpath(lists));
     for (const char *name : {"invnumcount.dat", "invmaxval.dat"})
         QVERIFY(QFile::copy(QStringLiteral(QUORLAN_DATA_DIR "/") + name, lists + "/" + name));
-    const QString weap = lists + "/weap.dat";
+    const QString weap = QDir::toNativeSeparators(lists + "/weap.dat");
     const Run missing = run({"check", "--lists", lists, cls});
     QCOMPARE(missing.status, int(cli::BadInput));
     QStringList lines = missing.out.split('\n', Qt::SkipEmptyParts);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the two Windows packages under Wine, on the X display the caller provides:
-#   windows-packages.sh QUORLAN.zip QUORLAN-SETUP.exe
+#   windows-packages.sh QUORLAN.zip QUORLAN-SETUP.exe [LINUX-QUORLAN-CLI]
 # The .zip, unpacked into a folder whose path has blanks and non-ASCII letters, holds every
 # DLL its programs import that Windows does not have, and its programs start there. The
 # installer installs silently into Program Files, registers the .qnf file type, makes the
@@ -10,6 +10,7 @@
 set -euo pipefail
 zip=$1
 installer=$2
+linux_cli=${3:-}
 : "${WINEPREFIX:?WINEPREFIX names the Wine prefix to test in}"
 export WINEDEBUG=-all
 
@@ -82,6 +83,35 @@ cli_checks() {
   wine "$folder/quorlan-cli.exe" --help > "$tmp/cli.txt" 2>&1
 }
 check "the .zip's quorlan-cli runs" cli_checks
+
+# The Windows program writes the bytes the Linux program writes for the same input: a
+# personality file with Windows-1252 letters imported into a class file, and that class
+# exported again.
+if [ -n "$linux_cli" ] && [ -x "$linux_cli" ]; then
+  bytes="$tmp/bytes"
+  mkdir -p "$bytes/linux" "$bytes/windows"
+  printf '# Class Name: Kyle K\xe4tarn \xa9 \x80\r\n#  Created by: Jan Ors\r\n#       Email: jan@example.org\r\n# Description:\r\n# Line one; \xab two \xbb\r\nversion 2\r\nparam 00: 7\r\nparam 01: 122\r\nparam 04: 2.5\r\n' \
+    > "$bytes/in.per"
+  "$linux_cli" import --lists "$folder" "$bytes/in.per" "$bytes/linux/c.qnf" > /dev/null 2>&1 || true
+  wine "$folder/quorlan-cli.exe" import "$(winpath "$bytes/in.per")" "$(winpath "$bytes/windows/c.qnf")" > /dev/null 2>&1 || true
+  "$linux_cli" export --lists "$folder" "$bytes/linux/c.qnf" "$bytes/linux/c.per" > /dev/null 2>&1 || true
+  wine "$folder/quorlan-cli.exe" export "$(winpath "$bytes/linux/c.qnf")" "$(winpath "$bytes/windows/c.per")" > /dev/null 2>&1 || true
+  # The date and time texts follow each system's locale (Wine's is US English), and carry
+  # the moment of the run: they are masked, the rest must be the same to the byte.
+  moments() {
+    sed -E -e 's#[0-9]{1,2} [A-Za-z]{3} [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}#MOMENT#g' \
+           -e 's#[0-9]{1,2}/[0-9]{1,2}/[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)#MOMENT#g' \
+           -e 's#(^|[^0-9])[0-9]{1,2}:[0-9]{2}:[0-9]{2}( (AM|PM))?(\r?)$#\1MOMENT\4#' "$1"
+  }
+  same_bytes() {
+    [ -s "$bytes/linux/$1" ] && [ -s "$bytes/windows/$1" ] &&
+    cmp -s <(moments "$bytes/linux/$1") <(moments "$bytes/windows/$1")
+  }
+  check "the Windows program imports a personality file into the Linux program's bytes" same_bytes c.qnf
+  check "the Windows program exports a class into the Linux program's bytes" same_bytes c.per
+else
+  echo "SKIP   : the byte comparison with the Linux program (no Linux quorlan-cli given)"
+fi
 
 # --- the installer ---
 programs="$WINEPREFIX/drive_c/Program Files/Quorlan"
