@@ -117,6 +117,7 @@ PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
     txtPreview = new PreviewText(body);
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setAccessibleName(QStringLiteral("Personality file as exported now"));
+    txtPreview->setAccessibleDescription(QStringLiteral("No line changed since the last export"));
     txtPreview->setReadOnly(true);
     txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -253,6 +254,13 @@ void PersonalityPreview::refresh()
                 marks << mark;
             }
             txtPreview->setExtraSelections(marks);
+            // The marks are a colour; the same said in words for screen readers.
+            QStringList numbers;
+            for (int line : std::as_const(m_changed))
+                numbers << QString::number(line);
+            txtPreview->setAccessibleDescription(
+                m_changed.isEmpty() ? QStringLiteral("No line changed since the last export")
+                                    : QStringLiteral("Lines changed since the last export: ") + numbers.join(QStringLiteral(", ")));
         }
     }
     showProblems();

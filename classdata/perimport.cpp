@@ -93,7 +93,8 @@ std::optional<qint64> wholeNumber(QStringView text)
 struct ParamLine {
     bool isParam = false;   // the line starts with "param"
     bool wellFormed = false;
-    qint64 number = -1;     // -1 when the number is not a number
+    qint64 number = -1;     // -1 when the number is not a number; 1000000 for any longer one
+    QString numberText;     // the digits as written, for messages
     QString value;
 };
 
@@ -118,6 +119,7 @@ ParamLine splitParam(QStringView line)
             return out;
     out.wellFormed = true;
     out.number = number.size() > 6 ? qint64(1'000'000) : number.toLongLong();
+    out.numberText = number.size() > 40 ? number.left(40).toString() + QStringLiteral("...") : number.toString();
     QStringView value = t.mid(colon + 1);
     if (!value.isEmpty() && value[0] == QLatin1Char(' '))
         value = value.mid(1);
@@ -273,7 +275,7 @@ void Reader::readParam(int line, const ParamLine &p)
     if (!slot.param) {
         note(line, QStringLiteral("param %1 is not a parameter that Quorlan exports; it is left out and "
                                   "will not be written back")
-                       .arg(p.number));
+                       .arg(p.number <= kMaxParam ? QString::number(p.number) : p.numberText));
         return;
     }
     const int number = int(p.number);

@@ -166,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(preview->txtPreview->toPlainText().contains("\nparam 22: 1.50\n"));
         // Line 16 changed, and the damage line is new; the rest is not marked.
         QCOMPARE(preview->changedLines(), (QList<int>{16, 29}));
+        QCOMPARE(preview->txtPreview->accessibleDescription(),
+                 QStringLiteral("Lines changed since the last export: 16, 29"));
 
         // The clock moves: line 14 follows, and is never marked.
         run.clock.at = run.clock.at.addSecs(60);

@@ -270,7 +270,7 @@ void TestPerImport::handWrittenFiles_data()
                "line 4: param 130 is not a parameter that Quorlan exports; it is left out and will not be written back",
                "line 5: param 132 is not a parameter that Quorlan exports; it is left out and will not be written back",
                "line 6: param 140 is not a parameter that Quorlan exports; it is left out and will not be written back",
-               "line 7: param 1000000 is not a parameter that Quorlan exports; it is left out and will not be written back"};
+               "line 7: param 99999999999 is not a parameter that Quorlan exports; it is left out and will not be written back"};
     QTest::newRow("codes that no entry has")
         << body("param 01: 999\nparam 38: 5\nparam 52: 7\nparam 53: 1\n")
         << QStringList{"cmbDefWeap=-1", "cmbParam38=-1", "cmbInv_1=-1", "txtMaxVal_1=1"}
