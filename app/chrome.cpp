@@ -15,11 +15,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -170,6 +173,34 @@ void frmMain::mnuWindowArrangeIcons_Click()
 }
 
 // ---- Edit: the focused field does the work itself ----
+
+// A text field drops its selection when the menu bar takes the keyboard focus (Alt, or a
+// menu's Alt+letter), unlike when a menu is opened with the mouse; Edit > Cut and Copy would
+// then find nothing selected. The selection is noted as the focus leaves and set again as it
+// comes back, before the menu entry runs.
+void frmMain::keepSelectionForMenu(QObject *watched, const QFocusEvent *e)
+{
+    if (e->reason() != Qt::MenuBarFocusReason)
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (auto *combo = qobject_cast<QComboBox *>(watched))
+        edit = combo->lineEdit();
+    if (!edit || edit->window() != this)
+        return;
+    if (e->type() == QEvent::FocusOut) {
+        m_menuSelection = {edit, edit->selectionStart(), edit->selectionLength(),
+                           edit->hasSelectedText() && edit->cursorPosition() == edit->selectionStart()};
+        return;
+    }
+    const MenuSelection kept = std::exchange(m_menuSelection, MenuSelection{});
+    if (kept.edit != edit || kept.length <= 0 || edit->hasSelectedText()
+        || kept.start + kept.length > edit->text().size())
+        return;
+    if (kept.cursorAtStart)
+        edit->setSelection(kept.start + kept.length, -kept.length);
+    else
+        edit->setSelection(kept.start, kept.length);
+}
 
 void frmMain::mnuEditUndo_Click()
 {

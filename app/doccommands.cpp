@@ -367,6 +367,9 @@ bool frmMain::askSaveChanges(frmDocument *doc)
 {
     if (!doc || !doc->document()->isModified())
         return true;
+    // The class asked about comes to the front first: at Exit it need not be the active one.
+    if (QMdiSubWindow *sub = subWindowOf(doc))
+        m_mdi->setActiveSubWindow(sub);
     const DocState &state = doc->document()->state();
     const QString name = state.strFileTitle.isEmpty() ? doc->windowTitle() : state.strFileTitle;
     const Prompts::Answer a = m_seams.prompts->message(
@@ -376,8 +379,6 @@ bool frmMain::askSaveChanges(frmDocument *doc)
         return false;
     if (a == Prompts::Answer::No)
         return true;
-    if (QMdiSubWindow *sub = subWindowOf(doc))
-        m_mdi->setActiveSubWindow(sub);
     if (state.neverSaved()) {
         // A never-saved class asks for a name. Cancelling that dialog keeps the class open,
         // as Cancel on the question does: the user asked for it to be saved, and closing it

@@ -317,6 +317,10 @@ QStringList frmMain::droppedClassFiles(const QMimeData *data)
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
+    if (t == QEvent::FocusOut || t == QEvent::FocusIn) {
+        keepSelectionForMenu(watched, static_cast<QFocusEvent *>(e));
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (t == QEvent::ShortcutOverride) {
         // On some desktops a text field claims Ctrl+E (end of line) and the like for itself;
         // the File menu's keys must work from every field of the window.

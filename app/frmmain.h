@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -196,6 +197,7 @@ private:
     ListLoad loadLists(const QString &path, const QString &title);
     void reportListProblems(const QList<Problem> &problems);
     AuthorInfo author() const;
+    void keepSelectionForMenu(QObject *watched, const QFocusEvent *e);
 
     ModuleValues &m_values;
     Seams m_seams;
@@ -214,4 +216,12 @@ private:
     bool m_placing = false;  // until the window has been fitted into its frame
     int m_placingTries = 0;
     bool m_unloaded = false;
+    // The selection of the field that the menu bar took the focus from (Alt and a menu's
+    // letter), given back when the focus returns, so Cut and Copy act on it.
+    struct MenuSelection {
+        QPointer<QLineEdit> edit;
+        int start = 0;
+        int length = 0;
+        bool cursorAtStart = false;
+    } m_menuSelection;
 };

@@ -105,6 +105,16 @@ QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
     return name;
 }
 
+// The file dialog closes right after its own questions (replace the file?): the window
+// manager, still handing the activation from the question back to the dialog, may then
+// leave it with no window at all, and typing goes nowhere. The window below asks for it.
+void QtPrompts::giveActivationBack(QWidget *parent)
+{
+    QWidget *top = parent ? parent->window() : nullptr;
+    if (top && top->isVisible() && !top->isMinimized() && !top->isActiveWindow())
+        top->activateWindow();
+}
+
 std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
 {
     QFileDialog dlg(parent);
@@ -128,9 +138,13 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const QString offered = offeredName(folder, m_lastOfKind.value(kind), m_lastFile, request);
     if (!offered.isEmpty())
         dlg.selectFile(offered);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    const QStringList selected = dlg.selectedFiles();
+    dlg.hide();
+    giveActivationBack(parent);
+    if (!accepted || selected.isEmpty())
         return std::nullopt;
-    const QString chosen = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    const QString chosen = QDir::toNativeSeparators(selected.constFirst());
     if (chosen.isEmpty())
         return std::nullopt;
     m_lastFile = chosen;

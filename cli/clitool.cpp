@@ -113,7 +113,12 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
     }
     const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
     if (!done) {
-        say(err, file + QStringLiteral(": ") + done.problem().reason);
+        // The class was read well: what failed is the personality file, so it is named,
+        // unless the reason already names it ("... is not a regular file").
+        const QString target = QDir::toNativeSeparators(per);
+        const QString reason = done.problem().reason;
+        say(err, file + QStringLiteral(": ")
+                     + (reason.contains(target) ? reason : target + QStringLiteral(": ") + reason));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmeditweap.h"
 
+#include "buttonkeys.h"
 #include "prompts.h"
 #include "twips.h"
 #include "weaplist.h"
@@ -39,9 +40,12 @@ frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *p
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     twips::place(cmdCancel, 2880, 4320, 975, 375);
 
-    // Enter in the name field applies the name; no button takes Enter for itself.
-    for (QPushButton *b : {cmdChgLst, cmdOk, cmdCancel})
+    // Enter in the name field applies the name and presses no button; Enter on a button
+    // that has the focus presses that one.
+    for (QPushButton *b : {cmdChgLst, cmdOk, cmdCancel}) {
         b->setAutoDefault(false);
+        buttonkeys::clickOnEnter(b);
+    }
 
     setTabOrder(cmdCancel, txtWeap);
     setTabOrder(txtWeap, lstWeap);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmoptions.h"
 
+#include "buttonkeys.h"
 #include "frmdir.h"
 #include "twips.h"
 
@@ -105,6 +106,7 @@ frmOptions::frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *pa
         cmdShowDir[i]->setObjectName(QStringLiteral("cmdShowDir_%1").arg(i));
         cmdShowDir[i]->setAccessibleName(QStringLiteral("Choose ") + QLatin1String(dirNames[i]));
         cmdShowDir[i]->setAutoDefault(false);
+        buttonkeys::clickOnEnter(cmdShowDir[i]); // Enter opens the chooser, not OK
         twips::place(cmdShowDir[i], 5160, 360 + 360 * i, 255, 255);
         connect(cmdShowDir[i], &QPushButton::clicked, this, [this, i] { m_folders.choose(*this, i); });
     }

@@ -437,10 +437,15 @@ private Q_SLOTS:
         w.mnuFileNew_Click();
         edit(run.active(), QStringLiteral("Three"));
 
+        // Each question is asked with its class in front, so the user sees what it is about.
+        QStringList inFront;
+        run.prompts.whileShown = [&] { inFront << run.active()->windowTitle(); };
         run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::Cancel};
         w.mnuFileExit_Click();
         QCOMPARE(run.prompts.texts(),
                  (QStringList{"Save changes to Class 1?", "Save changes to Class 3?"}));
+        QCOMPARE(inFront, (QStringList{"Class 1", "Class 3"}));
+        run.prompts.whileShown = nullptr;
         QVERIFY(w.isVisible());
         QCOMPARE(w.openDocuments().size(), 3);
         QVERIFY(!QFile::exists(run.iniPath()) || !QSettings(run.iniPath(), QSettings::IniFormat).contains("Settings/MainLeft"));
@@ -641,6 +646,48 @@ private Q_SLOTS:
         w.mnuEditUndo_Click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep"));
         QCOMPARE(field->text(), QStringLiteral("abc"));
+    }
+
+    // Alt+E and the entry's letter, from the keyboard alone: the field's selection is what
+    // Cut and Copy act on, though the menu bar took the focus while the menu was open.
+    void editMenuFromTheKeyboardKeepsTheSelection_data()
+    {
+        QTest::addColumn<bool>("inCombo");
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("copy") << false << 'c' << QStringLiteral("bcd") << QStringLiteral("abcdef");
+        QTest::newRow("cut") << false << 't' << QStringLiteral("bcd") << QStringLiteral("aef");
+        QTest::newRow("cut in a choice's edit box") << true << 't' << QStringLiteral("bcd") << QStringLiteral("aef");
+    }
+
+    void editMenuFromTheKeyboardKeepsTheSelection()
+    {
+        QFETCH(bool, inCombo);
+        QFETCH(char, letter);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, left);
+        Run run;
+        run.start();
+        frmDocument *doc = run.active();
+        QWidget *focus = inCombo ? static_cast<QWidget *>(doc->cmbDefWeap) : doc->txtClsName;
+        QLineEdit *field = inCombo ? doc->cmbDefWeap->lineEdit() : doc->txtClsName;
+        focus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        field->setText(QStringLiteral("abcdef"));
+        field->setSelection(4, -3); // "bcd", the cursor at its start
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), letter);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QCOMPARE(field->text(), left);
+        if (letter == 'c') { // copied: the selection is as it was, cursor and all
+            QCOMPARE(field->selectedText(), QStringLiteral("bcd"));
+            QCOMPARE(field->cursorPosition(), 1);
+        }
     }
 
     void helpShowsTheProgramsDocument()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void usageErrors();
     void specialFilesAreRefused();
     void exportNeverReplacesTheClassFile();
+    void exportFailureNamesTheTarget();
     void batchRefusesTwoClassesOfOneName();
     void listProblemsComeFirst();
     void lineBreaksInFieldsAreRefused();
@@ -257,6 +258,19 @@ void TestCli::exportNeverReplacesTheClassFile()
     QCOMPARE(run({"export", "--to", m_dir.path(), m_dir.filePath("x.per")}).status, int(cli::BadInput));
     QCOMPARE(readFile(cls), before);
     QCOMPARE(readFile(m_dir.filePath("x.per")), before);
+}
+
+// A personality file that cannot be written is named, not only the class it comes from
+// (which was read well).
+void TestCli::exportFailureNamesTheTarget()
+{
+    const QString cls = save("c.qnf", ClassRecord());
+    const QString target = QDir::toNativeSeparators(m_dir.filePath("no/such/folder/c.per"));
+    const Run r = run({"export", cls, target});
+    QCOMPARE(r.status, int(cli::BadInput));
+    QVERIFY2(r.err.startsWith(cls + ": " + target + ": "), qPrintable(r.err));
+    QCOMPARE(r.err.count(target), 1);
+    QVERIFY(r.err.endsWith("\n") && r.err.count("\n") == 1);
 }
 
 void TestCli::batchRefusesTwoClassesOfOneName()

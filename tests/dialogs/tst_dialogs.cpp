@@ -56,6 +56,7 @@ private Q_SLOTS:
     void weaponListApplyMarksWhatChanged();
     void weaponListWritesTheClassesOwnList();
     void weaponListRefusals();
+    void enterPressesTheFocusedButton();
 
 private:
     std::unique_ptr<frmEditWeap> weapEditor(const QByteArray &list, const QString &weapFile = "weap.dat");
@@ -554,4 +555,51 @@ void TestDialogs::linksReadOnLightAndDarkPalettes()
 }
 
 QTEST_MAIN(TestDialogs)
+
+// From the keyboard: Enter on the button that has the focus presses it, as Space does,
+// also in the dialogs where Enter in a text field must press no button.
+void TestDialogs::enterPressesTheFocusedButton()
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        // The weapon list editor opens with the focus on Cancel.
+        QFile::remove(m_classDir.filePath("weap_sniper.dat")); // left by the tests before
+        auto dlg = weapEditor("1,\"Fists\"\r\n");
+        QVERIFY(dlg);
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QCOMPARE(QApplication::focusWidget(), dlg->cmdCancel);
+        QTest::keyClick(dlg->cmdCancel, key);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(m_classDir.filePath("weap_sniper.dat")));
+
+        dlg = weapEditor("1,\"Fists\"\r\n");
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        dlg->cmdOk->setFocus();
+        QTest::keyClick(dlg->cmdOk, key);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(QFile::remove(m_classDir.filePath("weap_sniper.dat")));
+    }
+
+    // Options: Enter on "..." opens the chooser for that folder, not OK.
+    struct Counting : FolderChooser {
+        QList<int> asked;
+        void choose(frmOptions &, int i) override { asked << i; }
+    } chooser;
+    ModuleValues v;
+    frmOptions dlg(v, chooser);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.tbsOptions->setCurrentIndex(1);
+    dlg.cmdShowDir[2]->setFocus();
+    QTest::keyClick(dlg.cmdShowDir[2], Qt::Key_Return);
+    QCOMPARE(chooser.asked, QList<int>{2});
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(v.AuthInfoName, QString()); // OK was not pressed
+}
+
 #include "tst_dialogs.moc"

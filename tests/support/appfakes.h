@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Prompts that answer as a test tells them and remember what was asked.
@@ -23,11 +24,14 @@ public:
     std::deque<std::optional<QString>> files;    // for file dialogs; cancel when empty
     QList<Message> messages;
     QList<FileDialog> dialogs;
+    std::function<void()> whileShown;            // runs as each message is shown
 
     Answer message(QWidget *, const QString &text, const QString &title, Icon icon,
                    Buttons buttons) override
     {
         messages << Message{text, title, icon, buttons};
+        if (whileShown)
+            whileShown();
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         if (answers.empty())

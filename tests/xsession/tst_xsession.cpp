@@ -7,6 +7,7 @@
 
 #include "frmdocument.h"
 #include "programrun.h"
+#include "qtprompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
@@ -86,42 +90,58 @@ public:
     }
 };
 
+// Scripted messages, and the program's own file dialogs (QFileDialog with its own
+// questions inside), which the test answers through their widgets.
+class RealFileDialogs : public ScriptedPrompts {
+public:
+    std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) override
+    {
+        return m_real.fileDialog(parent, request);
+    }
+
+private:
+    QtPrompts m_real;
+};
+
 // One run of the editor whose prompts show real modal dialogs, started as the program
 // starts: load (with its warning), then show.
-struct XRun : RunWith<ModalPrompts> {
-    using RunWith::RunWith;
+template <class Answers>
+struct XRunWith : RunWith<Answers> {
+    using RunWith<Answers>::RunWith;
 
     frmMain &start()
     {
-        build();
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()))
+        this->build();
+        frmMain *w = this->main.get();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
             qWarning("the main window was not shown");
         if (!withWindowManager())
-            main->activateWindow(); // nothing else would
-        if (!QTest::qWaitForWindowActive(main.get()))
+            w->activateWindow(); // nothing else would
+        if (!QTest::qWaitForWindowActive(w))
             qWarning("the main window did not become active");
-        return *main;
+        return *w;
     }
 
     void writeIni(const QByteArray &bytes)
     {
-        store.reset();
-        if (!testsupport::writeFile(iniPath(), bytes))
+        this->store.reset();
+        if (!testsupport::writeFile(this->iniPath(), bytes))
             qWarning("could not write the settings");
-        store = std::make_unique<IniSettingsStore>(iniPath());
+        this->store = std::make_unique<IniSettingsStore>(this->iniPath());
     }
 
     QStringList placement()
     {
-        store->sync();
-        QSettings ini(iniPath(), QSettings::IniFormat);
+        this->store->sync();
+        QSettings ini(this->iniPath(), QSettings::IniFormat);
         QStringList out;
         for (const char *key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
             out << ini.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
         return out;
     }
 };
+using XRun = XRunWith<ModalPrompts>;
 
 // What is wrong with `doc` as the window the user works in, or nothing: it must be the
 // active class window, named in the main caption, in the active main window, with the
@@ -243,6 +263,53 @@ private Q_SLOTS:
         QVERIFY(w.openClassFile(run.path(QStringLiteral("missing.qnf")), QStringLiteral("missing.qnf")) == false);
         VERIFY_WORKS_IN(w, doc);
         QCOMPARE(closer.closed, before + 6);
+    }
+
+    // Save As onto a file that exists: the file dialog asks whether to replace it and, on
+    // Yes, closes at once. The class window is the user's window again afterwards, with
+    // the keyboard focus where it was.
+    void saveAsOverAFileKeepsTheClassActive()
+    {
+        XRunWith<RealFileDialogs> run;
+        const QString target = run.writeClass(QStringLiteral("over.qnf"));
+        frmMain &w = run.start();
+        frmDocument *doc = w.activeDocument();
+        QVERIFY(doc);
+        doc->txtClsName->setText(QStringLiteral("Changed"));
+        doc->txtParam00->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtParam00);
+
+        // A few times over: the window manager loses the activation only now and then.
+        for (int round = 1; round <= 8; ++round) {
+        bool named = false, replaced = false;
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !(modal->isActiveWindow() || (!withWindowManager() && modal->isVisible())))
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(modal); box && !replaced) {
+                // Yes from the keyboard, a moment after the question appeared.
+                replaced = true;
+                QTimer::singleShot(300, box, [box] { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); });
+            } else if (auto *dlg = qobject_cast<QFileDialog *>(modal); dlg && !named) {
+                // Typed into its name field and Enter, as a user does.
+                auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                named = true;
+                name->setText(target);
+                // Outside this timer's call: the question that Enter brings up runs its own
+                // loop, in which this timer must fire again to answer it.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+            }
+        });
+        user.start();
+        w.mnuFileSaveAs_Click();
+        user.stop();
+        QVERIFY(named && replaced);
+        QVERIFY(testsupport::readFile(target).contains("\r\nChanged\r\n"));
+        VERIFY_WORKS_IN(w, doc);
+        }
     }
 
     // The stored place is the window's outer rectangle: the window appears there, and a
