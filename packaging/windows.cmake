@@ -46,6 +46,45 @@ endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
+# The editor's icons for Explorer, the Start menu and class files: rendered from the SVGs
+# into .ico files (PNG images, which Windows reads from Vista on) and linked into quorlan.exe,
+# the program's icon first, the class file's second.
+find_program(RSVG_CONVERT rsvg-convert)
+find_program(IM_CONVERT NAMES convert-im6.q16 convert)
+if(RSVG_CONVERT AND IM_CONVERT)
+  set(ico_dir ${CMAKE_CURRENT_BINARY_DIR}/ico)
+  set(icos)
+  foreach(name quorlan application-x-quorlan-class)
+    set(svg ${CMAKE_CURRENT_SOURCE_DIR}/icons/${name}.svg)
+    set(ico ${ico_dir}/${name}.ico)
+    set(commands)
+    set(pngs)
+    foreach(size 16 24 32 48 256)
+      list(APPEND commands COMMAND ${RSVG_CONVERT} --width=${size} --height=${size}
+                                   --output=${ico_dir}/${name}-${size}.png ${svg})
+      list(APPEND pngs ${ico_dir}/${name}-${size}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${ico}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ico_dir}
+      ${commands}
+      COMMAND ${IM_CONVERT} ${pngs} ${ico}
+      DEPENDS ${svg}
+      COMMENT "Windows icon ${name}.ico"
+      VERBATIM)
+    list(APPEND icos ${ico})
+  endforeach()
+  file(WRITE ${ico_dir}/quorlan.rc
+       "1 ICON \"${ico_dir}/quorlan.ico\"\n2 ICON \"${ico_dir}/application-x-quorlan-class.ico\"\n")
+  # The icons are made before the program, whose resource file names them.
+  add_custom_target(quorlan_windows_icons DEPENDS ${icos})
+  target_sources(quorlan PRIVATE ${ico_dir}/quorlan.rc)
+  add_dependencies(quorlan quorlan_windows_icons)
+  set(qnf_icon 1)
+else()
+  message(WARNING "rsvg-convert or ImageMagick's convert missing: quorlan.exe has no icon")
+  set(qnf_icon 0)
+endif()
+
 set(CPACK_PACKAGE_NAME Quorlan)
 set(CPACK_PACKAGE_VENDOR Ashwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -90,7 +129,7 @@ set(CPACK_PACKAGE_EXECUTABLES quorlan Quorlan quorlan-version "Quorlan Version C
 set(qnf_class "Software\\\\Classes\\\\Quorlan.ClassFile")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegStr HKLM '${qnf_class}' '' 'Quorlan class'
-  WriteRegStr HKLM '${qnf_class}\\\\DefaultIcon' '' '$INSTDIR\\\\quorlan.exe,0'
+  WriteRegStr HKLM '${qnf_class}\\\\DefaultIcon' '' '$INSTDIR\\\\quorlan.exe,${qnf_icon}'
   WriteRegStr HKLM '${qnf_class}\\\\shell\\\\open\\\\command' '' '$\\\\\\\"$INSTDIR\\\\quorlan.exe$\\\\\\\" $\\\\\\\"%1$\\\\\\\"'
   WriteRegStr HKLM 'Software\\\\Classes\\\\.qnf' '' 'Quorlan.ClassFile'
   WriteRegStr HKLM 'Software\\\\Classes\\\\.qnf\\\\OpenWithProgids' 'Quorlan.ClassFile' ''

@@ -135,16 +135,32 @@ registered() {
 check ".qnf files open in the installed editor" registered
 open_with() { reg_value 'HKLM\Software\Classes\Applications\quorlan.exe\SupportedTypes' .qnf > /dev/null; }
 check "the installed editor is offered for .qnf files under Open with" open_with
-check "the installed editor starts" starts "$programs/quorlan.exe"
+check "the installed editor starts" starts 'C:\Program Files\Quorlan\quorlan.exe'
 
 # What the user made: a class file in the program folder (the default folder of the file
 # dialogs) and the program's settings.
 printf 'a class of the user\r\n' > "$programs/mine.qnf"
-# The uninstaller runs from a copy of itself in the temporary folder, and the original
-# returns at once: the wait is for every program in the prefix to end. (The "_?=" argument
-# that keeps it in place cannot be passed through wine, which quotes an argument with a
-# blank, and a quoted one is not recognized.)
-uninstalls() { wine "$programs/Uninstall.exe" /S && wineserver -w; }
+# The uninstaller runs from a copy of itself (~nsu*.tmp\Un.exe) in the temporary folder,
+# and the original returns at once: the wait is for that copy of this prefix to end. (The "_?="
+# argument that keeps it in place cannot be passed through wine, which quotes an argument
+# with a blank, and a quoted one is not recognized; and "wineserver -w" may wait for good on
+# console hosts that outlive their programs.)
+uninstaller_running() {
+  local p
+  for p in $(pgrep -f '~nsu[^ ]*\\(Au_|Un)[^ ]*\.exe' || true); do
+    tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+uninstalls() {
+  wine 'C:\Program Files\Quorlan\Uninstall.exe' /S || return 1
+  local i
+  for i in $(seq 240); do
+    uninstaller_running || return 0
+    sleep 0.5
+  done
+  return 1
+}
 check "the uninstaller runs silently" uninstalls
 check "the uninstaller removes the editor" test ! -e "$programs/quorlan.exe"
 check "the uninstaller removes the Qt DLLs" test ! -e "$programs/Qt6Core.dll"
