@@ -10,7 +10,7 @@ FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder)
     const FoundVersion none{QStringLiteral("-"), false, fileFound};
     if (!info)
         return none;
-    const versioninfo::Value value = versioninfo::queryValue(*info, QString::fromLatin1(versioninfo::kFileVersionPath));
+    const versioninfo::Value value = versioninfo::fileVersion(*info);
     if (value.status == versioninfo::Value::Damaged)
         return none;
     if (value.status == versioninfo::Value::Found && !value.text.isEmpty() && value.text.front() >= u'0' &&

@@ -10,11 +10,11 @@ struct FoundVersion {
 };
 
 // The installed version of a file that files.dat names:
-// - its FileVersion (US English, Windows Latin-1) as the file gives it, when
-//   that starts with a digit;
+// - its FileVersion as the file gives it (versioninfo::fileVersion: US
+//   English, Windows Latin-1 first, then the tables the file's translation
+//   names, then US English, Unicode), when that starts with a digit;
 // - "?" when the file has version information but that value does not start
-//   with a digit, is empty, or is not there at all (another language or code
-//   page, no FileVersion string);
+//   with a digit, is empty, or is in none of those tables;
 // - "-", without version information, when the file is missing, has none,
 //   or has only damaged information.
 FoundVersion ReadFoundVersion(const QString &name, const QString &programFolder);

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <optional>
+#include <variant>
 
 namespace versionblock {
 
@@ -71,33 +72,56 @@ bool isVersionInfo(QByteArrayView block)
     return root && root->key.compare(QLatin1String("VS_VERSION_INFO"), Qt::CaseInsensitive) == 0;
 }
 
-Query queryText(QByteArrayView block, QStringView path)
+namespace {
+
+// The node at a path of keys, or the status that says why there is none.
+std::variant<Node, Query::Status> findNode(QByteArrayView block, QStringView path)
 {
     auto node = readNode(block, 0, block.size());
     if (!node)
-        return {Query::Damaged, {}};
+        return Query::Damaged;
     for (QStringView key : path.split(u'\\', Qt::SkipEmptyParts)) {
         std::optional<Node> match;
         for (qsizetype pos = node->childrenStart; pos < node->end && !match;) {
             const auto child = readNode(block, pos, node->end);
             if (!child)
-                return {Query::Damaged, {}};
+                return Query::Damaged;
             if (child->key.compare(key, Qt::CaseInsensitive) == 0)
                 match = child;
             pos = alignFrom(node->start, child->end);
         }
         if (!match)
-            return {Query::Missing, {}};
+            return Query::Missing;
         node = match;
     }
+    return *node;
+}
+
+} // namespace
+
+Query queryText(QByteArrayView block, QStringView path)
+{
+    const auto found = findNode(block, path);
+    if (const auto *status = std::get_if<Query::Status>(&found))
+        return {*status, {}};
+    const Node &node = std::get<Node>(found);
     QString text;
-    for (qsizetype pos = node->valueStart; pos + 2 <= node->valueEnd; pos += 2) {
+    for (qsizetype pos = node.valueStart; pos + 2 <= node.valueEnd; pos += 2) {
         const char16_t c = u16(block, pos);
         if (c == 0)
             break;
         text.append(QChar(c));
     }
     return {Query::Found, text};
+}
+
+std::optional<QByteArray> queryBytes(QByteArrayView block, QStringView path)
+{
+    const auto found = findNode(block, path);
+    if (!std::holds_alternative<Node>(found))
+        return std::nullopt;
+    const Node &node = std::get<Node>(found);
+    return block.sliced(node.valueStart, node.valueEnd - node.valueStart).toByteArray();
 }
 
 } // namespace versionblock

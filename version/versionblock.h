@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // A VS_VERSIONINFO tree as stored in a PE file's version resource: nodes of
 // length, value length, type, UTF-16 key and value, each part 4-byte aligned
@@ -27,5 +30,10 @@ struct Query {
 // Keys match without regard to case; the value ends at its first NUL within
 // its stated length.
 Query queryText(QByteArrayView block, QStringView path);
+
+// The bytes of the value at a path, as stored (such as the language and code
+// page pairs at "\VarFileInfo\Translation"); nothing when the path is not
+// there or the tree is damaged on the way.
+std::optional<QByteArray> queryBytes(QByteArrayView block, QStringView path);
 
 } // namespace versionblock

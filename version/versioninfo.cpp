@@ -6,6 +6,8 @@
 #include "versionblock.h"
 
 #include <QFile>
+#include <QSet>
+#include <QtEndian>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -75,6 +77,20 @@ Value queryValue(const VersionInfo &info, const QString &path)
     return {Value::Found, QString::fromWCharArray(text, n)};
 }
 
+QByteArray translation(const VersionInfo &info)
+{
+    const QString path = QString::fromLatin1(kTranslationPath);
+    if (versionblock::queryText(info.block, path).status == versionblock::Query::Damaged)
+        return {};
+    void *value = nullptr;
+    UINT length = 0; // in bytes: the value is binary
+    QByteArray block = info.block;
+    const std::wstring wide = path.toStdWString();
+    if (!VerQueryValueW(block.data(), wide.c_str(), &value, &length) || !value)
+        return {};
+    return QByteArray(static_cast<const char *>(value), qsizetype(length));
+}
+
 #else
 
 namespace {
@@ -126,6 +142,50 @@ Value queryValue(const VersionInfo &info, const QString &path)
     return {Value::Damaged, {}};
 }
 
+QByteArray translation(const VersionInfo &info)
+{
+    return versionblock::queryBytes(info.block, QString::fromLatin1(kTranslationPath)).value_or(QByteArray());
+}
+
 #endif
+
+QStringList fileVersionPaths(QByteArrayView translation)
+{
+    QStringList paths;
+    QSet<QString> seen; // paths in upper case
+    const auto add = [&paths, &seen](const QString &path) {
+        const QString key = path.toUpper();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            paths.append(path);
+        }
+    };
+    add(QString::fromLatin1(kFileVersionPath));
+    for (qsizetype at = 0; at + 4 <= translation.size(); at += 4) {
+        const quint16 language = qFromLittleEndian<quint16>(translation.data() + at);
+        const quint16 codePage = qFromLittleEndian<quint16>(translation.data() + at + 2);
+        const QString table = QStringLiteral("%1%2")
+                                  .arg(language, 4, 16, QLatin1Char('0'))
+                                  .arg(codePage, 4, 16, QLatin1Char('0'))
+                                  .toUpper();
+        add(QStringLiteral("\\StringFileInfo\\%1\\FileVersion").arg(table));
+    }
+    add(QString::fromLatin1(kUnicodeFileVersionPath));
+    return paths;
+}
+
+Value fileVersion(const VersionInfo &info)
+{
+    const QStringList paths = fileVersionPaths(translation(info));
+    const Value first = queryValue(info, paths.front());
+    if (first.status != Value::Missing)
+        return first;
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+        Value value = queryValue(info, paths[i]);
+        if (value.status == Value::Found)
+            return value;
+    }
+    return {Value::Missing, {}};
+}
 
 } // namespace versioninfo

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,9 +15,15 @@
 // its name resolves to. Nothing is loaded or run.
 namespace versioninfo {
 
-// The one value the checker asks for: the file version in US English,
-// Windows Latin-1 code page.
+// The file version in US English, Windows Latin-1 code page: the table the
+// checker reads first.
 inline constexpr char kFileVersionPath[] = "\\StringFileInfo\\040904E4\\FileVersion";
+
+// The US English, Unicode table's file version: the last table read.
+inline constexpr char kUnicodeFileVersionPath[] = "\\StringFileInfo\\040904B0\\FileVersion";
+
+// The language and code page pairs of the tables a file says it has.
+inline constexpr char kTranslationPath[] = "\\VarFileInfo\\Translation";
 
 struct VersionInfo {
     QByteArray block;                       // the version information as the file holds it
@@ -42,5 +49,19 @@ struct Value {
 
 // The value at a path such as "\StringFileInfo\040904E4\FileVersion".
 Value queryValue(const VersionInfo &info, const QString &path);
+
+// The bytes at "\VarFileInfo\Translation": pairs of 16-bit language and code
+// page, little-endian; empty when there are none.
+QByteArray translation(const VersionInfo &info);
+
+// Where the file version is looked for, in order: the US English, Windows
+// Latin-1 table, then each table the translation names, then the US English,
+// Unicode table; each table once.
+QStringList fileVersionPaths(QByteArrayView translation);
+
+// The file version: the value of the first table on fileVersionPaths that has
+// one. The first table decides alone when it has a value or is damaged on
+// the way; a later table that is damaged counts as one without a value.
+Value fileVersion(const VersionInfo &info);
 
 } // namespace versioninfo

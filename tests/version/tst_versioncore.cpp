@@ -303,7 +303,7 @@ void tst_VersionCore::peFixtures_data()
         bool hasVersion;
     } cases[] = {
         {"us1252", "5.00.3714", true},
-        {"unicodeonly", "?", true},
+        {"unicodeonly", "1.0", true},     // the Unicode table when the Latin-1 one is not there
         {"bothtables", "2.0", true},
         {"lowercase", "3.1", true},
         {"emptyvalue", "?", true},
@@ -313,6 +313,9 @@ void tst_VersionCore::peFixtures_data()
         {"languages", "4.0", true},
         {"neutral", "0.5", true},
         {"german", "7.0", true},
+        {"translation", "7.1", true},     // the tables the translation names, in order, first
+        {"unicodefallback", "3.0.1", true}, // the Latin-1 table there, but without a FileVersion
+        {"notranslated", "?", true},      // a FileVersion only in a table nothing names
         {"stringsonly", "-", false},
         {"noresources", "-", false},
         {"missing", "-", false},
@@ -672,6 +675,9 @@ void tst_VersionCore::installedQtCore()
     const versioninfo::Value v = versioninfo::queryValue(*info, QStringLiteral("\\StringFileInfo\\040904B0\\FileVersion"));
     QCOMPARE(v.status, versioninfo::Value::Found);
     QCOMPARE(v.text, QString::fromLatin1(qVersion()) + QStringLiteral(".0"));
+    // The checker falls back to that table.
+    const FoundVersion result = ReadFoundVersion(QStringLiteral("qt6core.DLL"), QString());
+    QCOMPARE(result.found, v.text);
 #else
     // This very program runs on libQt6Core.so.6; the linker's folders hold it.
     const FoundVersion result = ReadFoundVersion(QStringLiteral("libQt6Core.so.6"), QString());

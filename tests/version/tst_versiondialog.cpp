@@ -175,6 +175,8 @@ void tst_VersionDialog::rowStatesInWords()
         {"us1252-64.dll", "new.dll", "5.0", "satisfied"},
         {"languages-64.dll", "old.dll", "5.0", "older than needed"}, // 4.0
         {"letter-64.dll", "letter.dll", "1.0", "no version"},        // found "?"
+        {"unicodeonly-64.dll", "unicode.dll", "1.0", "satisfied"},  // the Unicode table's 1.0
+        {"notranslated-64.dll", "other.dll", "1.0", "no version"},  // found "?"
         {"noresources-64.dll", "bare.dll", "1.0", "no version"},    // found "-", the file there
         {nullptr, "nowhere.dll", "1.0", "not found"},                // found "-"
     };

@@ -18,16 +18,42 @@ private Q_SLOTS:
 
 namespace {
 
-// What a reader says about one value: "-" no version information, "?" none at that path,
-// otherwise the text.
-QString ownAnswer(const QString &file, const QString &path)
+// The own reader's version information of a file; nothing when it has none.
+std::optional<QByteArray> ownBlock(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("-");
-    const std::optional<QByteArray> block = peimage::versionResource(f);
+        return std::nullopt;
+    std::optional<QByteArray> block = peimage::versionResource(f);
     if (!block || !versionblock::isVersionInfo(*block))
+        return std::nullopt;
+    return block;
+}
+
+// What a reader says about one value: "-" no version information, "?" none at that path,
+// otherwise the text. The translation is shown as its bytes in hexadecimal, and the path
+// "file version" stands for the file version the checker takes.
+QString ownAnswer(const QString &file, const QString &path)
+{
+    const std::optional<QByteArray> block = ownBlock(file);
+    if (!block)
         return QStringLiteral("-");
+    if (path == QLatin1String(versioninfo::kTranslationPath))
+        return QString::fromLatin1(versionblock::queryBytes(*block, path).value_or(QByteArray()).toHex());
+    if (path == QLatin1String("file version")) {
+        // The checker's order of tables, each read with the own reader.
+        const QStringList paths =
+            versioninfo::fileVersionPaths(versionblock::queryBytes(*block, QString::fromLatin1(versioninfo::kTranslationPath))
+                                              .value_or(QByteArray()));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const versionblock::Query q = versionblock::queryText(*block, paths[i]);
+            if (q.status == versionblock::Query::Found)
+                return q.text;
+            if (i == 0 && q.status == versionblock::Query::Damaged)
+                return QStringLiteral("?");
+        }
+        return QStringLiteral("?");
+    }
     const versionblock::Query q = versionblock::queryText(*block, path);
     return q.status == versionblock::Query::Found ? q.text : QStringLiteral("?");
 }
@@ -37,7 +63,10 @@ QString systemAnswer(const QString &file, const QString &path)
     const std::optional<versioninfo::VersionInfo> info = versioninfo::fileVersionInfo(file, QString());
     if (!info)
         return QStringLiteral("-");
-    const versioninfo::Value v = versioninfo::queryValue(*info, path);
+    if (path == QLatin1String(versioninfo::kTranslationPath))
+        return QString::fromLatin1(versioninfo::translation(*info).toHex());
+    const versioninfo::Value v = path == QLatin1String("file version") ? versioninfo::fileVersion(*info)
+                                                                       : versioninfo::queryValue(*info, path);
     return v.status == versioninfo::Value::Found ? v.text : QStringLiteral("?");
 }
 
@@ -51,10 +80,12 @@ void tst_VersionSystem::agree_data()
         QSKIP("the mingw-w64 binutils were not installed, so no PE fixtures were built");
     const char *names[] = {"us1252", "unicodeonly", "bothtables", "lowercase", "emptyvalue", "letter",
                            "commas", "noversionstring", "stringsonly", "languages", "neutral", "german",
-                           "noresources"};
+                           "translation", "unicodefallback", "notranslated", "noresources"};
     const char *paths[] = {versioninfo::kFileVersionPath, "\\StringFileInfo\\040904B0\\FileVersion",
                            "\\StringFileInfo\\040904e4\\fileversion", "\\StringFileInfo\\040704E4\\FileVersion",
-                           "\\StringFileInfo\\040904E4\\ProductName", "\\StringFileInfo\\000004E4\\FileVersion"};
+                           "\\StringFileInfo\\040904E4\\ProductName", "\\StringFileInfo\\000004E4\\FileVersion",
+                           "\\StringFileInfo\\040704B0\\FileVersion", "\\StringFileInfo\\040C04E4\\ProductVersion",
+                           versioninfo::kTranslationPath, "file version"};
     for (const char *bits : {"64", "32"})
         for (const char *name : names)
             for (const char *path : paths)
