@@ -532,6 +532,7 @@ void frmMain::mnuImportPer_Click()
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kPerFilter;
     request.initialDir = m_values.DefExtDir;
+    request.ownHistory = true;
     const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return;

@@ -132,10 +132,12 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const auto previous = m_initialDirs.contains(kind) ? std::optional<QString>(m_initialDirs.value(kind))
                                                        : std::nullopt;
     m_initialDirs.insert(kind, request.initialDir);
-    const QString folder = startFolder(m_lastFile, request.initialDir, previous);
+    const QString shared = request.ownHistory ? QString() : m_lastFile;
+    const QString folder = startFolder(request.ownHistory ? m_lastOfKind.value(kind) : m_lastFile,
+                                       request.initialDir, previous);
     if (!folder.isEmpty())
         dlg.setDirectory(folder);
-    const QString offered = offeredName(folder, m_lastOfKind.value(kind), m_lastFile, request);
+    const QString offered = offeredName(folder, m_lastOfKind.value(kind), shared, request);
     if (!offered.isEmpty())
         dlg.selectFile(offered);
     const bool accepted = dlg.exec() == QDialog::Accepted;
@@ -147,7 +149,8 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const QString chosen = QDir::toNativeSeparators(selected.constFirst());
     if (chosen.isEmpty())
         return std::nullopt;
-    m_lastFile = chosen;
+    if (!request.ownHistory)
+        m_lastFile = chosen;
     m_lastOfKind.insert(kind, chosen);
     return chosen;
 }

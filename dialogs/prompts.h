@@ -25,6 +25,10 @@ public:
         // The name offered when no dialog of this kind has returned one in the folder the
         // dialog opens in; empty: the name any file dialog returned last.
         QString fileName;
+        // A dialog with a history of its own (the import) starts in the folder where a dialog
+        // of its kind last returned a file, else in initialDir, offers only names of its own
+        // kind, and leaves the state that open, save as and export share as it was.
+        bool ownHistory = false;
     };
 
     virtual ~Prompts() = default;

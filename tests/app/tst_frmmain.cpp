@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1102,6 +1103,69 @@ private Q_SLOTS:
         // ...until the default folder is changed in the Options: then the new one is used at once.
         QCOMPARE(QtPrompts::startFolder(last, "/new", QString("/open")), QStringLiteral("/new"));
         QCOMPARE(QtPrompts::startFolder(last, "", QString("/open")), folder);
+    }
+
+    void importDialogKeepsItsOwnHistory()
+    {
+        // The real dialogs: where each starts, what it offers, and what it leaves behind.
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        for (const char *dir : {"open", "classes", "extract", "shared"})
+            QVERIFY(QDir(tmp.path()).mkpath(QString::fromLatin1(dir)));
+        const auto file = [&tmp](const QString &rel) {
+            QFile f(tmp.filePath(rel));
+            if (!f.open(QIODevice::WriteOnly))
+                return QString();
+            return QDir::toNativeSeparators(tmp.filePath(rel));
+        };
+        const QString classFile = file("classes/sniper.qnf");
+        const QString perFile = file("shared/guard.per");
+        QVERIFY(!classFile.isEmpty() && !perFile.isEmpty());
+
+        QtPrompts prompts;
+        struct Seen { QString folder, offered; };
+        const auto run = [&prompts](const Prompts::FileDialog &request, const QString &choose) {
+            Seen seen;
+            QTimer::singleShot(0, [&seen, choose] {
+                auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dlg)
+                    return;
+                seen.folder = QDir::cleanPath(dlg->directory().absolutePath());
+                if (auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    seen.offered = edit->text();
+                if (choose.isEmpty()) {
+                    dlg->reject();
+                } else {
+                    dlg->selectFile(choose);
+                    static_cast<QDialog *>(dlg)->accept(); // the file dialog's own accept checks the name
+                }
+            });
+            const std::optional<QString> got = prompts.fileDialog(nullptr, request);
+            return std::make_pair(seen, got.value_or(QString()));
+        };
+        Prompts::FileDialog open;
+        open.filter = QStringLiteral("MotS Class files (*.qnf)|*.qnf");
+        open.initialDir = tmp.filePath("open");
+        Prompts::FileDialog import;
+        import.filter = QStringLiteral("MotS Class files (*.per)|*.per");
+        import.initialDir = tmp.filePath("extract");
+        import.ownHistory = true;
+
+        QCOMPARE(run(open, classFile).second, classFile);
+        // The import starts in its own folder and never offers the class file just opened.
+        auto [first, chosen] = run(import, perFile);
+        QCOMPARE(first.folder, QDir::cleanPath(tmp.filePath("extract")));
+        QVERIFY2(!first.offered.endsWith(QLatin1String(".qnf")), qPrintable(first.offered));
+        QCOMPARE(chosen, perFile);
+        // The next import starts where the last one found its file, and offers that name.
+        auto [second, none] = run(import, QString());
+        QCOMPARE(second.folder, QDir::cleanPath(tmp.filePath("shared")));
+        QCOMPARE(second.offered, QStringLiteral("guard.per"));
+        QVERIFY(none.isEmpty());
+        // Open still starts beside the class it opened last: the import left that alone.
+        auto [reopen, cancelled] = run(open, QString());
+        QCOMPARE(reopen.folder, QDir::cleanPath(tmp.filePath("classes")));
+        QCOMPARE(reopen.offered, QStringLiteral("sniper.qnf"));
     }
 
     void fileDialogOfferedName_data()

@@ -9,6 +9,7 @@
 #include "programrun.h"
 #include "qtprompts.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -37,20 +39,41 @@ bool withWindowManager()
     return qEnvironmentVariable("QUORLAN_TEST_WM") != QLatin1String("none");
 }
 
-// Closes every modal dialog once it has become the active window, as a user would: the
-// window manager then hands the activation back to the window below.
+// The window the X server last gave the keyboard focus to. Qt may take a new modal dialog
+// as active before the window manager has focused it; a dialog closed in that moment never
+// had the focus, so nothing would hand it back to the window below.
+class XFocusWatch : public QAbstractNativeEventFilter {
+public:
+    quint32 focused = 0;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        // A FocusIn event (X protocol event 9) names its window in the four bytes at
+        // offset 4; detail 5 (NotifyPointer) only says where the pointer is.
+        const auto *event = static_cast<const unsigned char *>(message);
+        if ((event[0] & 0x7f) == 9 && event[1] != 5)
+            std::memcpy(&focused, event + 4, sizeof focused);
+        return false;
+    }
+};
+
+// Closes every modal dialog once the window manager has made it the active window, as a
+// user would: the window manager then hands the activation back to the window below.
 class ModalCloser : public QObject {
 public:
     int closed = 0;
     ModalCloser()
     {
+        qApp->installNativeEventFilter(&m_focus);
         m_timer.setInterval(20);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
             // Without a window manager nothing activates the dialog: close it once shown.
-            if (modal->isActiveWindow() || (!withWindowManager() && modal->isVisible())) {
+            const bool focused = modal->isActiveWindow() && m_focus.focused == modal->winId();
+            if (withWindowManager() ? focused : modal->isVisible()) {
                 if (auto *dlg = qobject_cast<QDialog *>(modal))
                     dlg->reject();
                 else
@@ -60,8 +83,10 @@ public:
         });
         m_timer.start();
     }
+    ~ModalCloser() override { qApp->removeNativeEventFilter(&m_focus); }
 
 private:
+    XFocusWatch m_focus;
     QTimer m_timer;
 };
 
