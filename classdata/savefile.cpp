@@ -3,8 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -17,6 +17,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <atomic>
+#include <windows.h>
 #endif
 
 namespace savefile {
@@ -47,19 +50,19 @@ Result<QString> resolveLinks(const QString &path)
 }
 
 #if defined(Q_OS_UNIX)
+using ProcessId = pid_t;
+#elif defined(Q_OS_WIN)
+using ProcessId = DWORD;
+#endif
 
-QString systemError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
+#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
 // Temporary files are named after the writing process, not after the target, so that a
 // target of the longest name the file system takes still gets one, and a run killed
 // mid-write can be told from one still writing: ".quorlan-PID-N.tmp".
 constexpr char kTempPrefix[] = ".quorlan-";
 constexpr char kTempSuffix[] = ".tmp";
 
-std::optional<pid_t> tempOwner(const QString &name)
+std::optional<ProcessId> tempOwner(const QString &name)
 {
     if (!name.startsWith(QLatin1String(kTempPrefix)) || !name.endsWith(QLatin1String(kTempSuffix)))
         return std::nullopt;
@@ -71,7 +74,16 @@ std::optional<pid_t> tempOwner(const QString &name)
     middle.mid(dash + 1).toULongLong(&nOk);
     if (dash <= 0 || !pidOk || !nOk || pid <= 0)
         return std::nullopt;
-    return pid_t(pid);
+    return ProcessId(pid);
+}
+
+#endif
+
+#if defined(Q_OS_UNIX)
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
 }
 
 // Removes the temporary files that runs killed while writing left in the folder, once a
@@ -171,36 +183,126 @@ Status writeFile(const QString &path, const QString &target, const QByteArray &b
     return success();
 }
 
-#else
+#elif defined(Q_OS_WIN)
 
-// A short write leaves Qt's error text empty ("Unknown error"): say what it means.
-QString writeError(const QFileDevice &f)
+QString systemError(DWORD err)
 {
-    if (f.error() == QFileDevice::NoError || f.errorString() == QLatin1String("Unknown error"))
-        return QStringLiteral("not all of the file could be written (is the disk full?)");
-    return f.errorString();
+    return qt_error_string(int(err));
 }
 
-Status writeFile(const QString &path, const QString &target, const QByteArray &bytes, Flush)
+const wchar_t *wide(const QString &nativePath)
+{
+    return reinterpret_cast<const wchar_t *>(nativePath.utf16());
+}
+
+// Whether the process of that id may still be writing: it runs, or it cannot be asked.
+bool mayRun(DWORD pid)
+{
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+// Removes the temporary files that runs killed while writing left in the folder, once a
+// folder and run. A file is only taken when its process is gone; a writer holds its
+// temporary file open without letting others delete it, so one still open stays.
+void removeLeftovers(const QString &folder)
+{
+    static std::mutex guard;
+    static std::set<QString> cleaned;
+    {
+        const std::lock_guard lock(guard);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QLatin1String(kTempPrefix) + QLatin1Char('*') + QLatin1String(kTempSuffix)},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const auto pid = tempOwner(name);
+        if (!pid || *pid == ::GetCurrentProcessId() || mayRun(*pid))
+            continue;
+        const QString path = QDir::toNativeSeparators(dir.filePath(name));
+        const DWORD attributes = ::GetFileAttributesW(wide(path));
+        if (attributes == INVALID_FILE_ATTRIBUTES
+            || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
+            continue;
+        ::DeleteFileW(wide(path));
+    }
+}
+
+// The bytes into a fresh file beside the target, then moved over it. Qt's QSaveFile would
+// name its temporary file after the target, so one left by a killed run could not be told
+// from a user's file nor from one still being written; this names it after the process,
+// as on other systems. MoveFileExW rather than ReplaceFileW: it is a single rename, and a
+// failure leaves the target as it was, where ReplaceFileW can fail half way.
+Status writeFile(const QString &path, const QString &target, const QByteArray &bytes, Flush flush)
 {
     const QFileInfo fi(target);
     if (fi.exists() && !fi.isFile())
         return Problem{path, 0, notRegularText(path)};
     if (fi.exists() && !fi.isWritable())
         return Problem{path, 0, QStringLiteral("%1 is read-only").arg(shownPath(path))};
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
-        return Problem{path, 0, f.errorString()};
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = writeError(f);
-        f.cancelWriting();
-        return Problem{path, 0, why};
+
+    const QString folder = fi.absolutePath();
+    removeLeftovers(folder);
+    static std::atomic<unsigned> counter{0};
+    const QString base = QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(kTempPrefix)
+                                                  + QString::number(::GetCurrentProcessId()) + QLatin1Char('-'));
+    QString tmp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD err = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        tmp = base + QString::number(counter.fetch_add(1)) + QLatin1String(kTempSuffix);
+        // Others may read it, but neither write it nor delete it while it is open.
+        file = ::CreateFileW(wide(tmp), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        err = ::GetLastError();
+        if (file == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+            break;
     }
-    if (!f.commit())
-        return Problem{path, 0, f.errorString()};
+    if (file == INVALID_HANDLE_VALUE)
+        return Problem{path, 0, systemError(err)};
+    auto fail = [&](const QString &why) -> Status {
+        ::CloseHandle(file);
+        ::DeleteFileW(wide(tmp));
+        return Problem{path, 0, why};
+    };
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 30));
+        DWORD n = 0;
+        if (!::WriteFile(file, data, chunk, &n, nullptr))
+            return fail(systemError(::GetLastError()));
+        if (n == 0)
+            return fail(QStringLiteral("not all of the file could be written (is the disk full?)"));
+        data += n;
+        left -= qsizetype(n);
+    }
+    if (flush == Flush::Now && !::FlushFileBuffers(file))
+        return fail(systemError(::GetLastError()));
+    if (!::CloseHandle(file)) {
+        err = ::GetLastError();
+        ::DeleteFileW(wide(tmp));
+        return Problem{path, 0, systemError(err)};
+    }
+    const QString native = QDir::toNativeSeparators(target);
+    const DWORD how = MOVEFILE_REPLACE_EXISTING | (flush == Flush::Now ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!::MoveFileExW(wide(tmp), wide(native), how)) {
+        err = ::GetLastError();
+        ::DeleteFileW(wide(tmp));
+        return Problem{path, 0, systemError(err)};
+    }
     return success();
 }
 
+#else
+#error "savefile: no way to write a file safely on this system"
 #endif
 
 } // namespace

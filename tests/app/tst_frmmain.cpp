@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -1122,6 +1123,9 @@ private Q_SLOTS:
         const QString perFile = file("shared/guard.per");
         QVERIFY(!classFile.isEmpty() && !perFile.isEmpty());
 
+        // Qt's own dialog, which the test can look into and close (Windows has a native one).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        const auto restore = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
         QtPrompts prompts;
         struct Seen { QString folder, offered; };
         const auto run = [&prompts](const Prompts::FileDialog &request, const QString &choose) {

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void faults();
     void killedMidSave_data();
     void killedMidSave();
+    void leftoversOfOthers();
 
 private:
     QString m_self;
@@ -225,6 +226,26 @@ void TestFaults::killedMidSave()
     QVERIFY(QProcess::execute(m_self, {QStringLiteral("--save-once"), writer, path}) == 0);
     QCOMPARE(otherFiles(tmp.path(), QStringLiteral("file.dat")), QStringList());
     QCOMPARE(readFile(path), small);
+}
+
+// Only a file of a run that is gone is taken: a run still writing keeps its file, and a
+// file that only looks like ours stays.
+void TestFaults::leftoversOfOthers()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString dead = QStringLiteral(".quorlan-1000000000-3.tmp"); // no such process
+    const QString live = QStringLiteral(".quorlan-%1-0.tmp").arg(QCoreApplication::applicationPid());
+    const QString lookalike = QStringLiteral(".quorlan-x-0.tmp");
+    for (const QString &name : {dead, live, lookalike}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("part");
+    }
+    QVERIFY(QProcess::execute(m_self, {QStringLiteral("--save-once"), QStringLiteral("class"), dir.filePath("file.dat")}) == 0);
+    QStringList expected{live, lookalike};
+    expected.sort();
+    QCOMPARE(otherFiles(tmp.path(), QStringLiteral("file.dat")), expected);
 }
 
 int main(int argc, char **argv)
