@@ -77,6 +77,8 @@ std::optional<ProcessId> tempOwner(const QString &name)
     return ProcessId(pid);
 }
 
+void removeLeftovers(const QString &folder);
+
 #endif
 
 #if defined(Q_OS_UNIX)
@@ -86,36 +88,25 @@ QString systemError(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// Removes the temporary files that runs killed while writing left in the folder, once a
-// folder and run. A file is only taken when its process is gone and no one holds the lock
-// that every writer keeps on its temporary file until it is closed.
-void removeLeftovers(const QString &folder)
+ProcessId currentProcess()
 {
-    static std::mutex guard;
-    static std::set<QString> cleaned;
-    {
-        const std::lock_guard lock(guard);
-        if (!cleaned.insert(folder).second)
-            return;
-    }
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QLatin1String(kTempPrefix) + QLatin1Char('*') + QLatin1String(kTempSuffix)},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        const auto pid = tempOwner(name);
-        if (!pid || *pid == ::getpid())
-            continue;
-        if (::kill(*pid, 0) == 0 || errno != ESRCH)
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    return ::getpid();
+}
+
+// A leftover is only taken when its process is gone and no one holds the lock that every
+// writer keeps on its temporary file until it is closed.
+void takeLeftover(const QString &path, ProcessId owner)
+{
+    if (::kill(owner, 0) == 0 || errno != ESRCH)
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(fd);
 }
 
 // The bytes into a fresh file beside the target, then renamed over it. A new file gets
@@ -207,32 +198,23 @@ bool mayRun(DWORD pid)
     return running;
 }
 
-// Removes the temporary files that runs killed while writing left in the folder, once a
-// folder and run. A file is only taken when its process is gone; a writer holds its
-// temporary file open without letting others delete it, so one still open stays.
-void removeLeftovers(const QString &folder)
+ProcessId currentProcess()
 {
-    static std::mutex guard;
-    static std::set<QString> cleaned;
-    {
-        const std::lock_guard lock(guard);
-        if (!cleaned.insert(folder).second)
-            return;
-    }
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QLatin1String(kTempPrefix) + QLatin1Char('*') + QLatin1String(kTempSuffix)},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        const auto pid = tempOwner(name);
-        if (!pid || *pid == ::GetCurrentProcessId() || mayRun(*pid))
-            continue;
-        const QString path = QDir::toNativeSeparators(dir.filePath(name));
-        const DWORD attributes = ::GetFileAttributesW(wide(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES
-            || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
-            continue;
-        ::DeleteFileW(wide(path));
-    }
+    return ::GetCurrentProcessId();
+}
+
+// A leftover is only taken when its process is gone; a writer holds its temporary file open
+// without letting others delete it, so one still open stays.
+void takeLeftover(const QString &path, ProcessId owner)
+{
+    if (mayRun(owner))
+        return;
+    const QString native = QDir::toNativeSeparators(path);
+    const DWORD attributes = ::GetFileAttributesW(wide(native));
+    if (attributes == INVALID_FILE_ATTRIBUTES
+        || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return;
+    ::DeleteFileW(wide(native));
 }
 
 // The bytes into a fresh file beside the target, then moved over it. Qt's QSaveFile would
@@ -304,6 +286,27 @@ Status writeFile(const QString &path, const QString &target, const QByteArray &b
 #else
 #error "savefile: no way to write a file safely on this system"
 #endif
+
+// Removes the temporary files that runs killed while writing left in the folder, once a
+// folder and run; the platform's takeLeftover tells whether a file's writer is gone.
+void removeLeftovers(const QString &folder)
+{
+    static std::mutex guard;
+    static std::set<QString> cleaned;
+    {
+        const std::lock_guard lock(guard);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QLatin1String(kTempPrefix) + QLatin1Char('*') + QLatin1String(kTempSuffix)},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const auto owner = tempOwner(name);
+        if (owner && *owner != currentProcess())
+            takeLeftover(dir.filePath(name), *owner);
+    }
+}
 
 } // namespace
 
