@@ -38,15 +38,15 @@ bool looksLikeIni(const QByteArray &bytes)
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QString::fromLatin1(appinfo::kAppName),
-                                             QString::fromLatin1(appinfo::kAppName)))
+    : PendingSettingsStore(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                       QString::fromLatin1(appinfo::kAppName),
+                                                       QString::fromLatin1(appinfo::kAppName)))
 {
     setAsideIfUnreadable();
 }
 
 IniSettingsStore::IniSettingsStore(const QString &fileName)
-    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+    : PendingSettingsStore(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
 {
     setAsideIfUnreadable();
 }
@@ -79,8 +79,13 @@ void IniSettingsStore::setAsideIfUnreadable()
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-QString IniSettingsStore::read(const QString &section, const QString &key,
-                               const QString &defaultValue) const
+PendingSettingsStore::PendingSettingsStore(std::unique_ptr<QSettings> settings)
+    : m_settings(std::move(settings))
+{
+}
+
+QString PendingSettingsStore::read(const QString &section, const QString &key,
+                                   const QString &defaultValue) const
 {
     const QString k = keyOf(section, key);
     if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
@@ -88,7 +93,7 @@ QString IniSettingsStore::read(const QString &section, const QString &key,
     return m_settings->value(k, defaultValue).toString();
 }
 
-void IniSettingsStore::write(const QString &section, const QString &key, const QString &value)
+void PendingSettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
     m_pending.insert(keyOf(section, key), value);
 }
@@ -166,6 +171,14 @@ QString IniSettingsStore::fileName() const
 
 #ifdef Q_OS_WIN
 
+namespace {
+// The key as the registry editor shows it and QSettings takes it.
+QString registryPath(const QString &userKey)
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\") + userKey;
+}
+} // namespace
+
 RegistrySettingsStore::RegistrySettingsStore()
     : RegistrySettingsStore(QStringLiteral("Software\\VB and VBA Program Settings\\")
                             + QString::fromLatin1(appinfo::kAppName))
@@ -173,8 +186,8 @@ RegistrySettingsStore::RegistrySettingsStore()
 }
 
 RegistrySettingsStore::RegistrySettingsStore(const QString &userKey)
-    : m_userKey(userKey),
-      m_settings(std::make_unique<QSettings>(keyName(), QSettings::NativeFormat))
+    : PendingSettingsStore(std::make_unique<QSettings>(registryPath(userKey), QSettings::NativeFormat)),
+      m_userKey(userKey)
 {
 }
 
@@ -182,21 +195,7 @@ RegistrySettingsStore::~RegistrySettingsStore() = default;
 
 QString RegistrySettingsStore::keyName() const
 {
-    return QStringLiteral("HKEY_CURRENT_USER\\") + m_userKey;
-}
-
-QString RegistrySettingsStore::read(const QString &section, const QString &key,
-                                    const QString &defaultValue) const
-{
-    const QString k = keyOf(section, key);
-    if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
-        return *it;
-    return m_settings->value(k, defaultValue).toString();
-}
-
-void RegistrySettingsStore::write(const QString &section, const QString &key, const QString &value)
-{
-    m_pending.insert(keyOf(section, key), value);
+    return registryPath(m_userKey);
 }
 
 std::optional<QString> RegistrySettingsStore::sync()
