@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filesdat.h"
 
-#include "text1252.h"
+#include "ansitext.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +92,7 @@ std::vector<VersionEntry> parse(QIODevice &device)
         if (name.isEmpty())
             continue;
         const QByteArrayView needed = nextToken(text, pos);
-        entries.push_back({text1252::decode(name), text1252::decode(needed), QString()});
+        entries.push_back({ansi::decode(name), ansi::decode(needed), QString()});
     }
     return entries;
 }

@@ -9,8 +9,6 @@
 class TestTextRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void everyByteRoundTrips();
-    void encodesWhatItCannotHoldAsQuestionMarks();
     void usDateTextMatchesWindows();
     void datesRoundTrip_data();
     void datesRoundTrip();
@@ -23,30 +21,6 @@ private Q_SLOTS:
     void pathsOfEachPlatform_data();
     void pathsOfEachPlatform();
 };
-
-void TestTextRules::everyByteRoundTrips()
-{
-    QByteArray all(256, 0);
-    for (int i = 0; i < 256; ++i)
-        all[i] = char(i);
-    const QString text = ansi::decode(all);
-    QCOMPARE(text.size(), 256);
-    QCOMPARE(ansi::encode(text), all);
-    QCOMPARE(text.at(0x80), QChar(0x20AC));
-    QCOMPARE(text.at(0x81), QChar(0x81));
-    QCOMPARE(text.at(0x92), QChar(0x2019));
-    QCOMPARE(text.at(0x9F), QChar(0x0178));
-    QCOMPARE(text.at(0xE9), QChar(0xE9));
-    QVERIFY(ansi::canEncode(text));
-}
-
-void TestTextRules::encodesWhatItCannotHoldAsQuestionMarks()
-{
-    const QString s = QStringLiteral("a\u4e2d\u00e9\U0001F600\u0100");
-    QCOMPARE(ansi::encode(s), QByteArray("a?\xe9??"));
-    QVERIFY(!ansi::canEncode(s));
-    QVERIFY(ansi::canEncode(QStringLiteral("\u201cquoted\u201d \u2122")));
-}
 
 void TestTextRules::usDateTextMatchesWindows()
 {

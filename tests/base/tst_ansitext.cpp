@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows-1252 text that the editor's files and the checker's files.dat share.
+#include "ansitext.h"
+
+#include <QTest>
+
+class TestAnsiText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyByteRoundTrips();
+    void highBytesAreWindows1252();
+    void encodesWhatItCannotHoldAsQuestionMarks();
+};
+
+void TestAnsiText::everyByteRoundTrips()
+{
+    QByteArray all(256, 0);
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    const QString text = ansi::decode(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(ansi::encode(text), all);
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    QCOMPARE(text.at(0x81), QChar(0x81));
+    QCOMPARE(text.at(0x92), QChar(0x2019));
+    QCOMPARE(text.at(0x9F), QChar(0x0178));
+    QCOMPARE(text.at(0xE9), QChar(0xE9));
+    QVERIFY(ansi::canEncode(text));
+}
+
+// 0x80 to 0x9F as Windows writes them; the five free bytes are the C1 controls.
+void TestAnsiText::highBytesAreWindows1252()
+{
+    QByteArray high;
+    for (int b = 0x80; b < 0xA0; ++b)
+        high.append(char(b));
+    QCOMPARE(ansi::decode(high),
+             QString::fromUtf16(u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039"
+                                u"\u0152\u008D\u017D\u008F\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                                u"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178"));
+}
+
+void TestAnsiText::encodesWhatItCannotHoldAsQuestionMarks()
+{
+    const QString s = QStringLiteral("a\u4e2d\u00e9\U0001F600\u0100");
+    QCOMPARE(ansi::encode(s), QByteArray("a?\xe9??"));
+    QVERIFY(!ansi::canEncode(s));
+    QVERIFY(ansi::canEncode(QStringLiteral("\u201cquoted\u201d \u2122")));
+}
+
+QTEST_APPLESS_MAIN(TestAnsiText)
+#include "tst_ansitext.moc"
