@@ -5,7 +5,7 @@
 #include "clock.h"
 #include "datetext.h"
 #include "liststore.h"
-#include "mru.h"
+#include "recentmenu.h"
 #include "paths.h"
 #include "perimport.h"
 #include "perpreview.h"

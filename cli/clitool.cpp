@@ -2,7 +2,7 @@
 #include "clitool.h"
 
 #include "appinfo.h"
-#include "classdoc.h"
+#include "openclass.h"
 #include "paths.h"
 #include "fields.h"
 #include "perexport.h"
@@ -79,8 +79,8 @@ Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &c
     for (const Problem &p : lists.problems)
         say(to, p.compact());
     out.listsOk = lists.problems.isEmpty();
-    auto opened = per ? classdoc::importClassWith(path, std::move(lists))
-                      : classdoc::openClassWith(path, title, std::move(lists));
+    auto opened = per ? openclass::importClassWith(path, std::move(lists))
+                      : openclass::openClassWith(path, title, std::move(lists));
     if (!opened) {
         Problem p = opened.problem();
         p.file = arg;

@@ -3,7 +3,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "frmmain.h"
-#include "mru.h"
+#include "recentmenu.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"

@@ -8,7 +8,7 @@
 #include "frmmain.h"
 #include "perexport.h"
 #include "perpreview.h"
-#include "mru.h"
+#include "recentmenu.h"
 #include "recentfiles.h"
 #include "programrun.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appinfo.h"
-#include "classdoc.h"
+#include "openclass.h"
 #include "classfile.h"
 #include "perexport.h"
 #include "testsupport.h"
@@ -334,13 +334,13 @@ void TestClassFile::opensWithItsOwnWeaponList()
     QVERIFY(mdlSaveQNF::saveClassFile(path, r, sampleDoc(), QLocale()).ok());
 
     // Without its own list, position 2 of the default weapon is past the program's list.
-    auto plain = classdoc::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
+    auto plain = openclass::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
     QVERIFY(!plain.ok());
     QCOMPARE(plain.problem().line, 17);
 
     QVERIFY(writeFile(classDir.filePath(QStringLiteral("weap_sniper.dat")),
                       "121,\"Fists\"\r\n122,\"Bryar\"\r\n123,\"Stun Gauntlet\"\r\n"));
-    auto own = classdoc::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
+    auto own = openclass::openClass(path, QStringLiteral("sniper.qnf"), programDir.path());
     QVERIFY2(own.ok(), problemText(own).constData());
     QCOMPARE(own->lists.weapListName, QStringLiteral("weap_sniper.dat"));
     QCOMPARE(own->lists.weapons.size(), 3);
@@ -389,7 +389,7 @@ void TestClassFile::shippedSamplesOpenSaveAndExport()
     QVERIFY(samples.size() >= 2);
     for (const QString &name : samples) {
         const QString path = data + QStringLiteral("/samples/") + name;
-        const auto opened = classdoc::openClass(path, name, data, QLocale::c());
+        const auto opened = openclass::openClass(path, name, data, QLocale::c());
         QVERIFY2(opened.ok(), qPrintable(name));
         QVERIFY2(opened->listProblems.isEmpty() && opened->notes.isEmpty(), qPrintable(name));
         QVERIFY(!opened->rec.txtClsName.isEmpty());

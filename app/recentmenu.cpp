@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mru.h"
+#include "recentmenu.h"
 
 #include "appsettings.h"
 #include "plaintext.h"

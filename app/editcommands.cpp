@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The commands of the main window that are not file commands: toolbar, View, Window,
-// Edit and Help.
+// The Edit and Window commands of the main window: cut, copy, paste and undo in the
+// focused field, the weapon list editor, and arranging the class windows.
 #include "frmmain.h"
 
-#include "perpreview.h"
-
-#include "frmabout.h"
 #include "frmeditweap.h"
-#include "frmoptions.h"
-#include "helpwindow.h"
 #include "liststore.h"
 #include "paths.h"
 #include "prompts.h"
@@ -19,14 +14,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStatusBar>
-#include <QToolBar>
 
 #include <utility>
 
 namespace {
-
-const QString kHelpFile = QStringLiteral("QUORLAN.HLP");
 
 // The edit box of the focused control, when it has one.
 QLineEdit *focusedEdit()
@@ -40,41 +31,6 @@ QLineEdit *focusedEdit()
 }
 
 } // namespace
-
-// ---- View ----
-
-void frmMain::mnuViewToolbar_Click()
-{
-    const bool show = tbToolBar->isHidden();
-    tbToolBar->setVisible(show);
-    mnuViewToolbar->setChecked(show);
-}
-
-void frmMain::mnuViewStatusBar_Click()
-{
-    const bool show = sbStatusBar->isHidden();
-    sbStatusBar->setVisible(show);
-    mnuViewStatusBar->setChecked(show);
-}
-
-void frmMain::mnuViewPreview_Click()
-{
-    const bool show = m_preview->isHidden();
-    m_preview->setVisible(show);
-    mnuViewPreview->setChecked(show);
-}
-
-void frmMain::mnuViewOptions_Click()
-{
-    frmOptions dlg(m_values, this);
-    dlg.exec();
-}
-
-void frmMain::mnuHelpAbout_Click()
-{
-    frmAbout dlg(shell(), *m_seams.prompts, this);
-    dlg.exec();
-}
 
 void frmMain::mnuEditWeap_Click()
 {
@@ -224,23 +180,4 @@ void frmMain::mnuEditPaste_Click()
 {
     if (QLineEdit *e = focusedEdit())
         e->paste();
-}
-
-// ---- Help ----
-
-void frmMain::showHelp(int command)
-{
-    const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
-    if (failed)
-        m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);
-}
-
-void frmMain::mnuHelpContents_Click()
-{
-    showHelp(HelpLayer::kContents);
-}
-
-void frmMain::mnuHelpSearch_Click()
-{
-    showHelp(HelpLayer::kPartialKey);
 }

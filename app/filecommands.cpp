@@ -4,11 +4,11 @@
 #include "frmmain.h"
 
 #include "appinfo.h"
-#include "classdoc.h"
+#include "openclass.h"
 #include "liststore.h"
 #include "classfile.h"
 #include "frmprop.h"
-#include "mru.h"
+#include "recentmenu.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
@@ -252,7 +252,7 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
 {
     // The file is read before its window exists: a file that cannot be read leaves no
     // half-filled window behind and uses up no window number.
-    Result<OpenedClass> opened = classdoc::openClassWith(path, title, loadLists(path, title));
+    Result<OpenedClass> opened = openclass::openClassWith(path, title, loadLists(path, title));
     if (!opened) {
         m_prepared.reset();
         const Problem &p = opened.problem();
@@ -293,7 +293,7 @@ bool frmMain::importPersonalityFile(const QString &path)
 {
     // As opening a class file: the file is read before its window exists. The lists are
     // those of a new class (it has no class file, so no weapon list of its own).
-    Result<OpenedClass> opened = classdoc::importClassWith(path, loadLists(DocState::kBlank, QString()));
+    Result<OpenedClass> opened = openclass::importClassWith(path, loadLists(DocState::kBlank, QString()));
     if (!opened) {
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,

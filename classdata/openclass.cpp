@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "classdoc.h"
+#include "openclass.h"
 
 #include "countrule.h"
 
-namespace classdoc {
+namespace openclass {
 
 classfile::ChoiceSizes choiceSizes(const ClassLists &lists)
 {
@@ -45,4 +45,4 @@ Result<OpenedClass> importClassWith(const QString &path, ListLoad load, const QL
                        std::move(load.problems), std::move(file->notes)};
 }
 
-} // namespace classdoc
+} // namespace openclass

@@ -21,7 +21,7 @@ struct OpenedClass {
     QList<Problem> notes;
 };
 
-namespace classdoc {
+namespace openclass {
 
 // `cache`, when given, keeps the lists read for the next class (quorlan-cli's batches).
 Result<OpenedClass> openClass(const QString &path, const QString &title,
@@ -41,4 +41,4 @@ Result<OpenedClass> importClassWith(const QString &path, ListLoad load, const QL
 
 classfile::ChoiceSizes choiceSizes(const ClassLists &lists);
 
-} // namespace classdoc
+} // namespace openclass

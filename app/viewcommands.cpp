@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The View and Help commands of the main window: the toolbar, status bar and preview shown
+// or hidden, the options, the help and the about box.
+#include "frmmain.h"
+
+#include "frmabout.h"
+#include "frmoptions.h"
+#include "helpwindow.h"
+#include "perpreview.h"
+#include "prompts.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("QUORLAN.HLP");
+
+} // namespace
+
+// ---- View ----
+
+void frmMain::mnuViewToolbar_Click()
+{
+    const bool show = tbToolBar->isHidden();
+    tbToolBar->setVisible(show);
+    mnuViewToolbar->setChecked(show);
+}
+
+void frmMain::mnuViewStatusBar_Click()
+{
+    const bool show = sbStatusBar->isHidden();
+    sbStatusBar->setVisible(show);
+    mnuViewStatusBar->setChecked(show);
+}
+
+void frmMain::mnuViewPreview_Click()
+{
+    const bool show = m_preview->isHidden();
+    m_preview->setVisible(show);
+    mnuViewPreview->setChecked(show);
+}
+
+void frmMain::mnuViewOptions_Click()
+{
+    frmOptions dlg(m_values, this);
+    dlg.exec();
+}
+
+// ---- Help ----
+
+void frmMain::showHelp(int command)
+{
+    const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
+    if (failed)
+        m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    showHelp(HelpLayer::kContents);
+}
+
+void frmMain::mnuHelpSearch_Click()
+{
+    showHelp(HelpLayer::kPartialKey);
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout dlg(shell(), *m_seams.prompts, this);
+    dlg.exec();
+}
