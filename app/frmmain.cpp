@@ -11,6 +11,7 @@
 #include "perpreview.h"
 #include "prompts.h"
 #include "shellopen.h"
+#include "windowplacement.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,8 +19,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScreen>
-#include <QWindow>
 #include <QUrl>
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +58,7 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     connect(m_preview, &QDockWidget::visibilityChanged, this,
             [this] { mnuViewPreview->setChecked(!m_preview->isHidden()); });
     createStatusBar();
+    m_placement = new MainWindowPlacement(this);
     m_recentFiles = new RecentFiles(this);
     new RecentFilesView(*m_recentFiles, mnuFileMRU, mnuFileBar6,
                         {toolButton(QStringLiteral("MRU1")), toolButton(QStringLiteral("MRU2")),
@@ -184,62 +184,6 @@ void frmMain::updateClock()
 
 // ---- load and unload ----
 
-namespace {
-
-// The screens' available areas, the primary screen's first.
-QList<QRect> availableScreens()
-{
-    QList<QRect> out;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        out << primary->availableGeometry();
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            out << screen->availableGeometry();
-    return out;
-}
-
-QRect toRect(const PixelRect &r)
-{
-    return QRect(r.left, r.top, r.width, r.height);
-}
-
-} // namespace
-
-void frmMain::placeFromSettings()
-{
-    // The stored values are the outer rectangle, frame and title bar included; one that no
-    // screen could show is brought onto a screen first.
-    m_loadedPlacement = appsettings::readPlacement(*m_seams.settings);
-    m_placedOuter = appsettings::clampToScreens(appsettings::toPixels(m_loadedPlacement), availableScreens());
-    m_placing = true;
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    // The frame is not known before the window appears: the client area gets the whole
-    // rectangle for now, and settlePlacement() fits it inside the frame once that is known.
-    move(m_placedOuter.left, m_placedOuter.top);
-    resize(std::max(m_placedOuter.width, 1), std::max(m_placedOuter.height, 1));
-    // Lay the frame out at that size now, so the first class window is placed in the area
-    // it will really have, not in the size of a window not yet shown (which makes the area
-    // push it off to the left once the window appears).
-    ensurePolished();
-}
-
-void frmMain::settlePlacement()
-{
-    // The window manager frames a window shortly after it appears; without one there is no
-    // frame at all. Asked again for up to two seconds (a busy machine frames late).
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && ++m_placingTries < 100) {
-        QTimer::singleShot(20, this, &frmMain::settlePlacement);
-        return;
-    }
-    m_placing = false;
-    if (isMinimized() || isMaximized() || isFullScreen())
-        return;
-    const QRect outer = toRect(m_placedOuter);
-    if (frameGeometry() != outer)
-        setGeometry(outer.marginsRemoved(frame));
-}
-
 void frmMain::load()
 {
     if (const std::optional<QString> setAside = m_seams.settings->setAside())
@@ -248,7 +192,7 @@ void frmMain::load()
         m_seams.prompts->message(this, QStringLiteral("You need to set your info in the Options form"),
                                  QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
                                  Prompts::Buttons::Ok);
-    placeFromSettings();
+    m_placement->place(*m_seams.settings);
     m_preview->setVisible(m_seams.settings->read(appsettings::kSettings, kPreviewKey, QStringLiteral("0"))
                           == QLatin1String("1"));
     mnuViewPreview->setChecked(!m_preview->isHidden());
@@ -284,13 +228,7 @@ void frmMain::unload()
         return;
     m_unloaded = true;
     SettingsStore &store = *m_seams.settings;
-    if (!isMinimized()) {
-        // The outer rectangle, as it is read. A window closed before it was framed is
-        // where it was placed.
-        const QRect outer = frameGeometry();
-        const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
-        appsettings::writePlacement(store, appsettings::toTwips(now, m_loadedPlacement));
-    }
+    m_placement->save(store);
     m_recentFiles->save(store);
     store.write(appsettings::kSettings, kPreviewKey,
                 mnuViewPreview->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -363,8 +301,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
 void frmMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
-    if (m_placing && m_placingTries == 0 && !e->spontaneous())
-        QTimer::singleShot(0, this, &frmMain::settlePlacement);
     // Class windows made before the frame first appeared were placed in an area of no size;
     // once it has its real size, bring any that ended up off its left or top edge back in.
     QTimer::singleShot(0, this, [this] {

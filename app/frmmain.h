@@ -18,6 +18,7 @@
 #include <optional>
 
 class Clock;
+class MainWindowPlacement;
 class PersonalityPreview;
 class ListStore;
 struct ChoiceModels;
@@ -185,8 +186,6 @@ private:
     void createStatusBar();
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
-    void placeFromSettings();
-    void settlePlacement();
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);
@@ -211,10 +210,7 @@ private:
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
     QString m_caption;
-    Placement m_loadedPlacement;
-    PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
-    bool m_placing = false;  // until the window has been fitted into its frame
-    int m_placingTries = 0;
+    MainWindowPlacement *m_placement = nullptr;
     bool m_unloaded = false;
     // The selection of the field that the menu bar took the focus from (Alt and a menu's
     // letter), given back when the focus returns, so Cut and Copy act on it.

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docpages.h"
 
-#include "appsettings.h"
-
 #include "frmdocument.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -344,8 +343,7 @@ bool captionsFit(frmDocument &w)
 
 QRect twips(int left, int top, int width, int height)
 {
-    using appsettings::twipsToPixels;
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return ::twips::rect(left, top, width, height);
 }
 
 QLineEdit *Controls::edit(FieldRef ref) const

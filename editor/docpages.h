@@ -16,7 +16,7 @@ class frmDocument;
 // The layout of the class window: every page, frame, label and field at its place.
 namespace docpages {
 
-// The window is laid out in twips (appsettings::twipsToPixels).
+// The window is laid out in twips (twips.h).
 QRect twips(int left, int top, int width, int height);
 
 // Window client area, tab strip and pages.

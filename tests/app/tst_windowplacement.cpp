@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appsettings.h"
+#include "windowplacement.h"
 
 #include <QMap>
 #include <QTest>
@@ -23,63 +24,14 @@ public:
 
 Q_DECLARE_METATYPE(PixelRect)
 
-class tst_AppSettings : public QObject {
+class tst_WindowPlacement : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyStoreGivesDefaults()
     {
         MapStore store;
-        const ModuleValues v = appsettings::readModuleValues(store, QStringLiteral("/opt/quorlan"));
-        QVERIFY(v.AuthInfoName.isEmpty() && v.AuthInfoEmail.isEmpty() && v.AuthInfoWebsite.isEmpty());
-        QCOMPARE(v.DefOpenDir, QStringLiteral("/opt/quorlan"));
-        QCOMPARE(v.DefSaveDir, QStringLiteral("/opt/quorlan"));
-        QCOMPARE(v.DefExtDir, QStringLiteral("/opt/quorlan"));
-        QCOMPARE(appsettings::readPlacement(store), (Placement{1000, 1000, 6500, 6500}));
-        QCOMPARE(appsettings::toPixels(Placement{}), (PixelRect{67, 67, 433, 433}));
-    }
-
-    void valuesRoundTripUnderTheirKeys()
-    {
-        MapStore store;
-        ModuleValues v;
-        v.AuthInfoName = QStringLiteral("Kyle");
-        v.AuthInfoEmail = QStringLiteral("kyle@example.org");
-        v.AuthInfoWebsite = QStringLiteral("example.org");
-        v.DefOpenDir = QStringLiteral("/a");
-        v.DefSaveDir = QStringLiteral("/b");
-        v.DefExtDir = QStringLiteral("/c");
-        appsettings::writeModuleValues(store, v);
-        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Name")), QStringLiteral("Kyle"));
-        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Email")), QStringLiteral("kyle@example.org"));
-        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Website")), QStringLiteral("example.org"));
-        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefOpenDir")), QStringLiteral("/a"));
-        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefSaveDir")), QStringLiteral("/b"));
-        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefExtDir")), QStringLiteral("/c"));
-        QCOMPARE(appsettings::readModuleValues(store, QStringLiteral("/x")), v);
-    }
-
-    void authorWarning_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("email");
-        QTest::addColumn<QString>("website");
-        QTest::addColumn<bool>("missing");
-        QTest::newRow("nothing") << "" << "" << "" << true;
-        QTest::newRow("name only") << "Kyle" << "" << "site" << true;
-        QTest::newRow("e-mail only") << "" << "k@x" << "" << true;
-        QTest::newRow("no website") << "Kyle" << "k@x" << "" << false;
-    }
-    void authorWarning()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, email);
-        QFETCH(QString, website);
-        QFETCH(bool, missing);
-        ModuleValues v;
-        v.AuthInfoName = name;
-        v.AuthInfoEmail = email;
-        v.AuthInfoWebsite = website;
-        QCOMPARE(appsettings::authorInfoMissing(v), missing);
+        QCOMPARE(windowplacement::readPlacement(store), (Placement{1000, 1000, 6500, 6500}));
+        QCOMPARE(windowplacement::toPixels(Placement{}), (PixelRect{67, 67, 433, 433}));
     }
 
     void placementText_data()
@@ -102,13 +54,13 @@ private Q_SLOTS:
         QFETCH(double, read);
         MapStore store;
         store.values[QStringLiteral("Settings/MainLeft")] = stored;
-        QCOMPARE(appsettings::readPlacement(store).left, read);
+        QCOMPARE(windowplacement::readPlacement(store).left, read);
     }
 
     void placementWritesDecimalText()
     {
         MapStore store;
-        appsettings::writePlacement(store, Placement{1000, -15, 7500, 6495});
+        windowplacement::writePlacement(store, Placement{1000, -15, 7500, 6495});
         QCOMPARE(store.values.value(QStringLiteral("Settings/MainLeft")), QStringLiteral("1000"));
         QCOMPARE(store.values.value(QStringLiteral("Settings/MainTop")), QStringLiteral("-15"));
         QCOMPARE(store.values.value(QStringLiteral("Settings/MainWidth")), QStringLiteral("7500"));
@@ -119,9 +71,9 @@ private Q_SLOTS:
     {
         // 1000 twips is 66.7 pixels: a window left where it was keeps 1000, not 1005.
         const Placement loaded{1000, 1000, 6500, 6500};
-        QCOMPARE(appsettings::toTwips(appsettings::toPixels(loaded), loaded), loaded);
+        QCOMPARE(windowplacement::toTwips(windowplacement::toPixels(loaded), loaded), loaded);
         // Moved and resized: the new pixels in twips.
-        QCOMPARE(appsettings::toTwips(PixelRect{100, 67, 500, 433}, loaded),
+        QCOMPARE(windowplacement::toTwips(PixelRect{100, 67, 500, 433}, loaded),
                  (Placement{1500, 1000, 7500, 6500}));
     }
 
@@ -147,8 +99,8 @@ private Q_SLOTS:
         QFETCH(PixelRect, outer);
         QFETCH(PixelRect, placed);
         const QList<QRect> screens{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1280, 1000)};
-        QCOMPARE(appsettings::clampToScreens(outer, screens), placed);
-        QCOMPARE(appsettings::clampToScreens(outer, {}), outer);
+        QCOMPARE(windowplacement::clampToScreens(outer, screens), placed);
+        QCOMPARE(windowplacement::clampToScreens(outer, {}), outer);
     }
 
     void storedValuesBeyondAnyScreenStayNumbers()
@@ -157,28 +109,12 @@ private Q_SLOTS:
         MapStore store;
         for (const char *key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
             store.values[QStringLiteral("Settings/") + QLatin1String(key)] = QStringLiteral("1e30");
-        const PixelRect r = appsettings::toPixels(appsettings::readPlacement(store));
+        const PixelRect r = windowplacement::toPixels(windowplacement::readPlacement(store));
         QVERIFY(r.left > 1000000 && r.width > 1000000);
-        QCOMPARE(appsettings::clampToScreens(r, {QRect(0, 0, 1280, 1000)}), (PixelRect{0, 0, 1280, 1000}));
-        QCOMPARE(appsettings::twipsToPixels(-1e30), -appsettings::twipsToPixels(1e30));
-    }
-
-    void commandLine_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("none") << QStringList{"quorlan"} << "";
-        QTest::newRow("one") << QStringList{"quorlan", "/c/rebel.qnf"} << "/c/rebel.qnf";
-        QTest::newRow("blank in path") << QStringList{"quorlan", "/my", "classes/a.qnf"} << "/my classes/a.qnf";
-        QTest::newRow("quotes kept") << QStringList{"quorlan", "\"/c/a.qnf\""} << "\"/c/a.qnf\"";
-    }
-    void commandLine()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(QString, text);
-        QCOMPARE(appsettings::commandLineText(args), text);
+        QCOMPARE(windowplacement::clampToScreens(r, {QRect(0, 0, 1280, 1000)}), (PixelRect{0, 0, 1280, 1000}));
+        QCOMPARE(windowplacement::twipsToPixels(-1e30), -windowplacement::twipsToPixels(1e30));
     }
 };
 
-QTEST_APPLESS_MAIN(tst_AppSettings)
-#include "tst_appsettings.moc"
+QTEST_APPLESS_MAIN(tst_WindowPlacement)
+#include "tst_windowplacement.moc"

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windowplacement.h"
+
+#include "appsettings.h"
+#include "twips.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace windowplacement {
+
+namespace {
+
+const QString kLeft = QStringLiteral("MainLeft");
+const QString kTop = QStringLiteral("MainTop");
+const QString kWidth = QStringLiteral("MainWidth");
+const QString kHeight = QStringLiteral("MainHeight");
+
+double readNumber(const SettingsStore &store, const QString &key, double fallback)
+{
+    bool ok = false;
+    const float v = store.read(appsettings::kSettings, key, QString()).trimmed().toFloat(&ok);
+    return ok && std::isfinite(v) ? double(v) : fallback;
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+double keptOrNew(double loaded, int nowPixels)
+{
+    return twipsToPixels(loaded) == nowPixels ? loaded : pixelsToTwips(nowPixels);
+}
+
+} // namespace
+
+int twipsToPixels(double twips)
+{
+    // Far beyond any screen, and far inside int: a stored 1e30 must not overflow.
+    constexpr double kLimit = 1 << 24;
+    return int(std::lround(std::clamp(twips / twips::kPerPixel, -kLimit, kLimit)));
+}
+
+double pixelsToTwips(int pixels)
+{
+    return pixels * twips::kPerPixel;
+}
+
+Placement readPlacement(const SettingsStore &store)
+{
+    const Placement d;
+    return {readNumber(store, kLeft, d.left), readNumber(store, kTop, d.top),
+            readNumber(store, kWidth, d.width), readNumber(store, kHeight, d.height)};
+}
+
+void writePlacement(SettingsStore &store, const Placement &p)
+{
+    store.write(appsettings::kSettings, kLeft, numberText(p.left));
+    store.write(appsettings::kSettings, kTop, numberText(p.top));
+    store.write(appsettings::kSettings, kWidth, numberText(p.width));
+    store.write(appsettings::kSettings, kHeight, numberText(p.height));
+}
+
+PixelRect toPixels(const Placement &p)
+{
+    return {twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
+            twipsToPixels(p.height)};
+}
+
+PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available)
+{
+    if (available.isEmpty())
+        return outer;
+    // The strip at the top that holds the title bar, and how much of it must show to be
+    // caught with the pointer.
+    constexpr int kTitleBar = 24, kGrip = 48;
+    const auto fitted = [&outer](const QRect &screen) {
+        return PixelRect{outer.left, outer.top, std::clamp(outer.width, 1, screen.width()),
+                         std::clamp(outer.height, 1, screen.height())};
+    };
+    for (const QRect &screen : available) {
+        PixelRect r = fitted(screen);
+        const QRect title(r.left, r.top, r.width, kTitleBar);
+        const QRect shown = title.intersected(screen);
+        if (r.top >= screen.top() && shown.height() == kTitleBar && shown.width() >= std::min(kGrip, r.width)) {
+            // A window cut down to the screen's size is put wholly on it.
+            if (r.width != outer.width)
+                r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
+            if (r.height != outer.height)
+                r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
+            return r;
+        }
+    }
+    const QRect &screen = available.first();
+    PixelRect r = fitted(screen);
+    r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
+    r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
+    return r;
+}
+
+Placement toTwips(const PixelRect &now, const Placement &loaded)
+{
+    return {keptOrNew(loaded.left, now.left), keptOrNew(loaded.top, now.top),
+            keptOrNew(loaded.width, now.width), keptOrNew(loaded.height, now.height)};
+}
+
+QList<QRect> availableScreens()
+{
+    QList<QRect> out;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        out << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            out << screen->availableGeometry();
+    return out;
+}
+
+} // namespace windowplacement
+
+namespace {
+
+QRect toRect(const PixelRect &r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
+MainWindowPlacement::MainWindowPlacement(QWidget *window)
+    : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+void MainWindowPlacement::place(const SettingsStore &store)
+{
+    // The stored values are the outer rectangle, frame and title bar included; one that no
+    // screen could show is brought onto a screen first.
+    m_loaded = windowplacement::readPlacement(store);
+    m_placedOuter = windowplacement::clampToScreens(windowplacement::toPixels(m_loaded),
+                                                    windowplacement::availableScreens());
+    m_placing = true;
+    m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // The frame is not known before the window appears: the client area gets the whole
+    // rectangle for now, and settle() fits it inside the frame once that is known.
+    m_window->move(m_placedOuter.left, m_placedOuter.top);
+    m_window->resize(std::max(m_placedOuter.width, 1), std::max(m_placedOuter.height, 1));
+    // Lay the frame out at that size now, so the first class window is placed in the area
+    // it will really have, not in the size of a window not yet shown (which makes the area
+    // push it off to the left once the window appears).
+    m_window->ensurePolished();
+}
+
+void MainWindowPlacement::save(SettingsStore &store) const
+{
+    if (m_window->isMinimized())
+        return;
+    // The outer rectangle, as it is read. A window closed before it was framed is where it
+    // was placed.
+    const QRect outer = m_window->frameGeometry();
+    const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
+    windowplacement::writePlacement(store, windowplacement::toTwips(now, m_loaded));
+}
+
+bool MainWindowPlacement::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_window && e->type() == QEvent::Show && m_placing && m_tries == 0 && !e->spontaneous())
+        QTimer::singleShot(0, this, &MainWindowPlacement::settle);
+    return QObject::eventFilter(watched, e);
+}
+
+void MainWindowPlacement::settle()
+{
+    // The window manager frames a window shortly after it appears; without one there is no
+    // frame at all. Asked again for up to two seconds (a busy machine frames late).
+    QWindow *handle = m_window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    if (frame.isNull() && ++m_tries < 100) {
+        QTimer::singleShot(20, this, &MainWindowPlacement::settle);
+        return;
+    }
+    m_placing = false;
+    if (m_window->isMinimized() || m_window->isMaximized() || m_window->isFullScreen())
+        return;
+    const QRect outer = toRect(m_placedOuter);
+    if (m_window->frameGeometry() != outer)
+        m_window->setGeometry(outer.marginsRemoved(frame));
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+class SettingsStore;
+
+// The main window's place, in twips, as the store keeps it: the whole window's outer
+// rectangle, frame and title bar included.
+struct Placement {
+    double left = 1000, top = 1000, width = 6500, height = 6500;
+    bool operator==(const Placement &) const = default;
+};
+
+// The same place in device-independent pixels.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const PixelRect &) const = default;
+};
+
+namespace windowplacement {
+
+// Stored twips in pixels; a stored 1e30 stays far inside int.
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
+
+// A value that is missing or not a number reads as its default.
+Placement readPlacement(const SettingsStore &store);
+void writePlacement(SettingsStore &store, const Placement &placement);
+
+PixelRect toPixels(const Placement &placement);
+// An outer rectangle brought onto the screens, given as their available areas: no larger
+// than the screen it is put on (and then wholly on it), and placed so that its title bar
+// lies on a screen (then it is left where it is) or else moved onto the first screen. No
+// screens: unchanged.
+PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available);
+// The place to store for a window now at `now`: each value read at start-up is kept where
+// it still gives the same pixel, so a window that has not moved writes back what it read.
+Placement toTwips(const PixelRect &now, const Placement &loaded);
+
+// The screens' available areas, the primary screen's first.
+QList<QRect> availableScreens();
+
+} // namespace windowplacement
+
+// Places a top-level window from the settings and writes its place back: the stored values
+// are the outer rectangle, which is fitted inside the frame once the window manager has
+// framed the window.
+class MainWindowPlacement : public QObject {
+public:
+    explicit MainWindowPlacement(QWidget *window);
+
+    // Reads the place and gives it to the window (before it is first shown).
+    void place(const SettingsStore &store);
+    // Writes the window's outer rectangle, unless it is minimized.
+    void save(SettingsStore &store) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void settle();
+
+    QWidget *m_window;
+    Placement m_loaded;
+    PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    bool m_placing = false;  // until the window has been fitted into its frame
+    int m_tries = 0;
+};

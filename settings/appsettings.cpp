@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appsettings.h"
+
+namespace appsettings {
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+const QString kEmail = QStringLiteral("Email");
+const QString kWebsite = QStringLiteral("Website");
+const QString kOpenDir = QStringLiteral("DefOpenDir");
+const QString kSaveDir = QStringLiteral("DefSaveDir");
+const QString kExtDir = QStringLiteral("DefExtDir");
+
+} // namespace
+
+QString commandLineText(const QStringList &arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+ModuleValues readModuleValues(const SettingsStore &store, const QString &programDir)
+{
+    ModuleValues v;
+    v.AuthInfoName = store.read(kAuthInfo, kName);
+    v.AuthInfoEmail = store.read(kAuthInfo, kEmail);
+    v.AuthInfoWebsite = store.read(kAuthInfo, kWebsite);
+    v.DefOpenDir = store.read(kDefaults, kOpenDir, programDir);
+    v.DefSaveDir = store.read(kDefaults, kSaveDir, programDir);
+    v.DefExtDir = store.read(kDefaults, kExtDir, programDir);
+    return v;
+}
+
+void writeModuleValues(SettingsStore &store, const ModuleValues &v)
+{
+    store.write(kAuthInfo, kName, v.AuthInfoName);
+    store.write(kAuthInfo, kEmail, v.AuthInfoEmail);
+    store.write(kAuthInfo, kWebsite, v.AuthInfoWebsite);
+    store.write(kDefaults, kOpenDir, v.DefOpenDir);
+    store.write(kDefaults, kSaveDir, v.DefSaveDir);
+    store.write(kDefaults, kExtDir, v.DefExtDir);
+}
+
+bool authorInfoMissing(const ModuleValues &v)
+{
+    return v.AuthInfoName.isEmpty() || v.AuthInfoEmail.isEmpty();
+}
+
+} // namespace appsettings

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appsettings.h"
+
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+class MapStore : public SettingsStore {
+public:
+    QMap<QString, QString> values;
+    QString read(const QString &s, const QString &k, const QString &d) const override
+    {
+        return values.value(s + QLatin1Char('/') + k, d);
+    }
+    void write(const QString &s, const QString &k, const QString &v) override
+    {
+        values[s + QLatin1Char('/') + k] = v;
+    }
+};
+
+} // namespace
+
+class tst_AppSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyStoreGivesDefaults()
+    {
+        MapStore store;
+        const ModuleValues v = appsettings::readModuleValues(store, QStringLiteral("/opt/quorlan"));
+        QVERIFY(v.AuthInfoName.isEmpty() && v.AuthInfoEmail.isEmpty() && v.AuthInfoWebsite.isEmpty());
+        QCOMPARE(v.DefOpenDir, QStringLiteral("/opt/quorlan"));
+        QCOMPARE(v.DefSaveDir, QStringLiteral("/opt/quorlan"));
+        QCOMPARE(v.DefExtDir, QStringLiteral("/opt/quorlan"));
+    }
+
+    void valuesRoundTripUnderTheirKeys()
+    {
+        MapStore store;
+        ModuleValues v;
+        v.AuthInfoName = QStringLiteral("Kyle");
+        v.AuthInfoEmail = QStringLiteral("kyle@example.org");
+        v.AuthInfoWebsite = QStringLiteral("example.org");
+        v.DefOpenDir = QStringLiteral("/a");
+        v.DefSaveDir = QStringLiteral("/b");
+        v.DefExtDir = QStringLiteral("/c");
+        appsettings::writeModuleValues(store, v);
+        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Name")), QStringLiteral("Kyle"));
+        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Email")), QStringLiteral("kyle@example.org"));
+        QCOMPARE(store.values.value(QStringLiteral("AuthInfo/Website")), QStringLiteral("example.org"));
+        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefOpenDir")), QStringLiteral("/a"));
+        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefSaveDir")), QStringLiteral("/b"));
+        QCOMPARE(store.values.value(QStringLiteral("Defaults/DefExtDir")), QStringLiteral("/c"));
+        QCOMPARE(appsettings::readModuleValues(store, QStringLiteral("/x")), v);
+    }
+
+    void authorWarning_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing") << "" << "" << "" << true;
+        QTest::newRow("name only") << "Kyle" << "" << "site" << true;
+        QTest::newRow("e-mail only") << "" << "k@x" << "" << true;
+        QTest::newRow("no website") << "Kyle" << "k@x" << "" << false;
+    }
+    void authorWarning()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, website);
+        QFETCH(bool, missing);
+        ModuleValues v;
+        v.AuthInfoName = name;
+        v.AuthInfoEmail = email;
+        v.AuthInfoWebsite = website;
+        QCOMPARE(appsettings::authorInfoMissing(v), missing);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QStringList{"quorlan"} << "";
+        QTest::newRow("one") << QStringList{"quorlan", "/c/rebel.qnf"} << "/c/rebel.qnf";
+        QTest::newRow("blank in path") << QStringList{"quorlan", "/my", "classes/a.qnf"} << "/my classes/a.qnf";
+        QTest::newRow("quotes kept") << QStringList{"quorlan", "\"/c/a.qnf\""} << "\"/c/a.qnf\"";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, text);
+        QCOMPARE(appsettings::commandLineText(args), text);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_AppSettings)
+#include "tst_appsettings.moc"
