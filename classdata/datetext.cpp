@@ -24,14 +24,45 @@ QString plainBlanks(QString s)
 struct Formats {
     QString date, time;
     QStringList months[2], days[2]; // short and long names, in the locale's own words
+    bool quick = false;             // the quick reader takes both formats
+    bool usForm = false;            // the locale's words do not fit the 8-bit file: it writes the en-US form
 };
 
-Formats computeFormats(const QLocale &locale)
+// True when the quick reader below knows every field of the format.
+bool quickFormat(QStringView format)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            return false;
+        if (c.isLetter() && !QStringView(u"dMyhHmsAa").contains(c)
+            && !((c == QLatin1Char('P') || c == QLatin1Char('p')) && i > 0
+                 && (format[i - 1] == QLatin1Char('A') || format[i - 1] == QLatin1Char('a'))))
+            return false;
+    }
+    return true;
+}
+
+QString joinedWith(const QDateTime &dt, const QLocale &locale, const QString &df, const QString &tf)
+{
+    const QDate zero = datetext::zeroDate();
+    const QDate date = dt.isValid() ? dt.date() : zero;
+    const QTime time = dt.isValid() ? dt.time() : QTime(0, 0);
+    const QString d = locale.toString(date, df);
+    const QString t = locale.toString(time, tf);
+    if (date == zero)
+        return t;
+    if (time == QTime(0, 0))
+        return d;
+    return d + QLatin1Char(' ') + t;
+}
+
+Formats computeFormats(const QLocale &locale, const QString &shortDate)
 {
     static const QRegularExpression year(QStringLiteral("y+"));
     static const QRegularExpression zone(QStringLiteral("\\s*\\(t+\\)|\\s*\\bt+\\b"));
     Formats f;
-    f.date = plainBlanks(locale.dateFormat(QLocale::ShortFormat));
+    f.date = plainBlanks(shortDate.isEmpty() ? locale.dateFormat(QLocale::ShortFormat) : shortDate);
     // A two-digit year would read back in the 1900s: widen it.
     if (!f.date.contains(QLatin1String("yyyy")))
         f.date.replace(year, QStringLiteral("yyyy"));
@@ -47,21 +78,30 @@ Formats computeFormats(const QLocale &locale)
         f.days[0] << locale.dayName(i, QLocale::ShortFormat);
         f.days[1] << locale.dayName(i, QLocale::LongFormat);
     }
+    f.quick = quickFormat(f.date) && quickFormat(f.time);
+    // Every month and both halves of the day, so that a locale whose words for some of
+    // them do not fit writes one form all year.
+    for (int m = 1; m <= 12 && !f.usForm; ++m)
+        for (const QTime t : {QTime(1, 2, 3), QTime(13, 2, 3)})
+            if (!ansi::canEncode(plainBlanks(joinedWith(QDateTime(QDate(2026, m, 20), t), locale, f.date, f.time))))
+                f.usForm = true;
     return f;
 }
 
-// The formats of the locales in use, worked out once each: every class file line of a
+// The formats of the styles in use, worked out once each: every class file line of a
 // date asks for them.
-Formats formatsOf(const QLocale &locale)
+Formats formatsOf(const datetext::Style &style)
 {
     static QMutex mutex;
     static QHash<QString, Formats> known;
+    const QLocale &locale = style.locale;
     const QString key = locale.bcp47Name() + QLatin1Char('|') + locale.dateFormat(QLocale::ShortFormat)
-                        + QLatin1Char('|') + locale.timeFormat(QLocale::LongFormat);
+                        + QLatin1Char('|') + locale.timeFormat(QLocale::LongFormat) + QLatin1Char('|')
+                        + style.shortDate;
     QMutexLocker lock(&mutex);
-    auto it = known.constFind(key);
-    if (it == known.constEnd())
-        it = known.insert(key, computeFormats(locale));
+    auto it = known.find(key);
+    if (it == known.end())
+        it = known.insert(key, computeFormats(locale, style.shortDate));
     return *it;
 }
 
@@ -71,25 +111,19 @@ const QLocale &usLocale()
     return us;
 }
 
-QString joined(const QDateTime &dt, const QLocale &locale)
+QString joined(const QDateTime &dt, const datetext::Style &style)
 {
-    const QDate zero = datetext::zeroDate();
-    const QDate date = dt.isValid() ? dt.date() : zero;
-    const QTime time = dt.isValid() ? dt.time() : QTime(0, 0);
-    const QString d = locale.toString(date, datetext::dateFormat(locale));
-    const QString t = locale.toString(time, datetext::timeFormat(locale));
-    if (date == zero)
-        return t;
-    if (time == QTime(0, 0))
-        return d;
-    return d + QLatin1Char(' ') + t;
+    const Formats f = formatsOf(style);
+    return joinedWith(dt, style.locale, f.date, f.time);
 }
 
-// A quick reader for formats made only of numbers, blanks, separators and the AM/PM text:
-// the forms almost every locale writes. Qt's own reader looks up month and day names for
-// every text it reads, which makes reading a class file slow; anything this reader does not
-// take goes to Qt's reader after it. Fills the fields the format has; false when the text
-// does not fit the format.
+// A quick reader of the style's own formats, which are made of numbers, names, blanks,
+// separators and the AM/PM text. It reads each field the way format() writes it and
+// nothing else: a one-letter field has no leading zero, a two-letter one has two digits.
+// That is what tells a date in this style from the same numbers in another locale's form
+// (04/03/2026 written under en-GB is not the en-US form of 3 April). Qt's own reader is
+// more lenient, and it looks up month and day names for every text it reads, which makes
+// reading a class file slow: it reads only formats this one does not know.
 struct Fields {
     int year = -1, month = -1, day = -1, hour = -1, minute = 0, second = 0;
     int ampm = -1; // 0 AM, 1 PM
@@ -120,17 +154,19 @@ bool quickRead(QStringView text, QStringView format, const QLocale &locale, cons
         while (i + run < format.size() && format[i + run] == c)
             ++run;
         i += run;
-        auto number = [&](int minDigits, int maxDigits, int &out) {
+        auto number = [&](qsizetype width, int maxDigits, int &out) {
             int n = 0, digits = 0;
+            const qsizetype start = at;
             while (digits < maxDigits && at < text.size() && text[at].isDigit() && text[at].unicode() < 128) {
                 n = n * 10 + (text[at].unicode() - '0');
                 ++at;
                 ++digits;
             }
             out = n;
-            return digits >= minDigits;
+            if (width == 1) // written without a leading zero
+                return digits >= 1 && (digits == 1 || text[start] != QLatin1Char('0'));
+            return digits == maxDigits;
         };
-        const int width = run == 1 ? 1 : 2;
         switch (c.unicode()) {
         case 'd':
             if (run > 4)
@@ -138,7 +174,7 @@ bool quickRead(QStringView text, QStringView format, const QLocale &locale, cons
             if (run > 2) {
                 if (nameAt(text, at, names.days[run - 3]) == 0) // the weekday follows from the date
                     return false;
-            } else if (!number(width, 2, f.day)) {
+            } else if (!number(run, 2, f.day)) {
                 return false;
             }
             break;
@@ -149,7 +185,7 @@ bool quickRead(QStringView text, QStringView format, const QLocale &locale, cons
                 f.month = nameAt(text, at, names.months[run - 3]);
                 if (f.month == 0)
                     return false;
-            } else if (!number(width, 2, f.month)) {
+            } else if (!number(run, 2, f.month)) {
                 return false;
             }
             break;
@@ -159,21 +195,21 @@ bool quickRead(QStringView text, QStringView format, const QLocale &locale, cons
             break;
         case 'h':
         case 'H':
-            if (run > 2 || !number(width, 2, f.hour))
+            if (run > 2 || !number(run, 2, f.hour))
                 return false;
             break;
         case 'm':
-            if (run > 2 || !number(width, 2, f.minute))
+            if (run > 2 || !number(run, 2, f.minute))
                 return false;
             break;
         case 's':
-            if (run > 2 || !number(width, 2, f.second))
+            if (run > 2 || !number(run, 2, f.second))
                 return false;
             break;
         case 'A':
-        case 'a':
-        case 'p':
-        case 'P': {
+        case 'a': {
+            if (run == 1 && i < format.size() && (format[i] == QLatin1Char('P') || format[i] == QLatin1Char('p')))
+                ++i; // "AP": one field
             const QString am = locale.amText(), pm = locale.pmText();
             if (!am.isEmpty() && text.mid(at).startsWith(am, Qt::CaseInsensitive)) {
                 f.ampm = 0;
@@ -187,8 +223,6 @@ bool quickRead(QStringView text, QStringView format, const QLocale &locale, cons
             break;
         }
         default:
-            if (c.isLetter() || c == QLatin1Char('\''))
-                return false; // names, eras, quoted text: Qt's reader knows them
             for (qsizetype k = 0; k < run; ++k, ++at)
                 if (at >= text.size() || text[at] != c)
                     return false;
@@ -222,10 +256,8 @@ std::optional<QTime> quickTime(QStringView text, const Formats &formats, const Q
 }
 
 // The quick reader over a whole text: date and time, the date alone or the time alone.
-// nullopt when it cannot tell; Qt's reader is asked then.
-std::optional<QDateTime> quickParse(QStringView s, const QLocale &locale)
+std::optional<QDateTime> quickParse(QStringView s, const Formats &formats, const QLocale &locale)
 {
-    const Formats formats = formatsOf(locale);
     qsizetype at = 0;
     if (const auto d = quickDate(s, formats, locale, at)) {
         if (at == s.size())
@@ -245,18 +277,12 @@ std::optional<QDateTime> quickParse(QStringView s, const QLocale &locale)
     return std::nullopt;
 }
 
-// True when the text survives the 8-bit file and reads back as the same date-time.
-bool roundTrips(const QString &text, const QDateTime &dt, const QLocale &locale);
-
-std::optional<QDateTime> parseWith(QStringView text, const QLocale &locale)
+// The style's own form.
+std::optional<QDateTime> parseOwn(const QString &s, const Formats &formats, const QLocale &locale)
 {
-    const QString s = text.trimmed().toString();
-    if (s.isEmpty())
-        return std::nullopt;
-    const QString df = datetext::dateFormat(locale);
-    const QString tf = datetext::timeFormat(locale);
-    if (const auto quick = quickParse(s, locale))
-        return quick;
+    if (formats.quick)
+        return quickParse(s, formats, locale);
+    const QString &df = formats.date, &tf = formats.time;
     QDateTime dt = locale.toDateTime(s, df + QLatin1Char(' ') + tf);
     if (dt.isValid())
         return dt;
@@ -269,9 +295,8 @@ std::optional<QDateTime> parseWith(QStringView text, const QLocale &locale)
     return std::nullopt;
 }
 
-std::optional<QDateTime> parseIso(QStringView text)
+std::optional<QDateTime> parseIso(const QString &s)
 {
-    const QString s = text.trimmed().toString();
     for (const char *f : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid())
@@ -280,75 +305,147 @@ std::optional<QDateTime> parseIso(QStringView text)
     return std::nullopt;
 }
 
-bool monthBeforeDay(const QLocale &locale)
-{
-    const QString f = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype m = f.indexOf(QLatin1Char('M')), d = f.indexOf(QLatin1Char('d'));
-    return m >= 0 && d >= 0 && m < d;
-}
+// Other locales' forms. A date read from them is Read, or Ambiguous where day and month
+// could be either way round, or None.
+enum class Reading { None, Read, Ambiguous };
 
-// The numeric forms other locales write: day.month.year (also with blanks after the dots
-// and a closing dot), day/month/year or month/day/year (the user's locale's order first),
-// day-month-year and year/month/day, each with a four-digit year and an optional time of
-// 24 hours (or 12 with a Latin AM/PM), its parts parted by colons or dots.
-std::optional<QDateTime> parseNumeric(QStringView text, const QLocale &locale)
+// A time of 24 hours or of 12 with AM/PM (Latin, with or without dots, or the locale's
+// own words), its parts parted by colons or dots.
+std::optional<QTime> otherTime(const QString &s, const QLocale &locale)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^([0-9]{1,4})\\s*([./-])\\s*([0-9]{1,2})\\s*\\2\\s*([0-9]{1,4})\\.?"
-        "(?:[ T]([0-9]{1,2})[:.]([0-9]{1,2})(?:[:.]([0-9]{1,2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed().toString());
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,2})[:.]([0-9]{2})(?:[:.]([0-9]{2}))?(?:\\s*(\\S.*))?$"));
+    static const QRegularExpression latin(QStringLiteral("^([AaPp])\\.?\\s?[Mm]\\.?$"));
+    const QRegularExpressionMatch m = form.match(s);
     if (!m.hasMatch())
         return std::nullopt;
-    const QString first = m.captured(1), last = m.captured(4);
-    const int a = first.toInt(), b = m.captured(3).toInt(), c = last.toInt();
-    const QChar sep = m.captured(2).at(0);
-    QList<QDate> candidates;
-    if (first.size() == 4 && last.size() <= 2 && sep != QLatin1Char('-')) {
-        candidates << QDate(a, b, c);
-    } else if (last.size() == 4 && first.size() <= 2) {
-        const QDate dayFirst(c, b, a), monthFirst(c, a, b);
-        if (sep == QLatin1Char('/') && monthBeforeDay(locale))
-            candidates << monthFirst << dayFirst;
-        else if (sep == QLatin1Char('/'))
-            candidates << dayFirst << monthFirst;
-        else
-            candidates << dayFirst;
-    }
-    QDate date;
-    for (const QDate &d : candidates)
-        if (d.isValid()) {
-            date = d;
-            break;
-        }
-    if (!date.isValid())
-        return std::nullopt;
-    QTime time(0, 0);
-    if (m.hasCaptured(5)) {
-        int hour = m.captured(5).toInt();
-        if (m.hasCaptured(8)) {
-            if (hour < 1 || hour > 12)
-                return std::nullopt;
-            hour = hour % 12 + (m.captured(8).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ? 12 : 0);
-        }
-        time = QTime(hour, m.captured(6).toInt(), m.hasCaptured(7) ? m.captured(7).toInt() : 0);
-        if (!time.isValid())
+    int hour = m.captured(1).toInt();
+    if (m.hasCaptured(4)) {
+        const QString half = m.captured(4);
+        int pm = -1;
+        if (const QRegularExpressionMatch l = latin.match(half); l.hasMatch())
+            pm = l.captured(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+        else if (!locale.amText().isEmpty() && half.compare(locale.amText(), Qt::CaseInsensitive) == 0)
+            pm = 0;
+        else if (!locale.pmText().isEmpty() && half.compare(locale.pmText(), Qt::CaseInsensitive) == 0)
+            pm = 1;
+        if (pm < 0 || hour < 1 || hour > 12)
             return std::nullopt;
+        hour = hour % 12 + (pm == 1 ? 12 : 0);
     }
-    return QDateTime(date, time);
+    const QTime t(hour, m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0);
+    return t.isValid() ? std::optional<QTime>(t) : std::nullopt;
 }
 
-bool roundTrips(const QString &text, const QDateTime &dt, const QLocale &locale)
+// A numeric date with a four-digit year: year first (year-month-day in every locale that
+// writes it), or year last, where dots and dashes come with the day first in every locale
+// and slashes with either.
+Reading numericDate(const QString &s, QDate &date)
 {
-    if (!ansi::canEncode(text))
-        return false;
-    const auto back = parseWith(text, locale);
-    if (!back)
-        return false;
-    const QDateTime want = dt.isValid() ? dt : QDateTime(datetext::zeroDate(), QTime(0, 0));
-    const QDateTime got = *back;
-    return got.date() == want.date() && got.time().hour() == want.time().hour()
-           && got.time().minute() == want.time().minute()
-           && got.time().second() == want.time().second();
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,4})\\s*([./-])\\s*([0-9]{1,2})\\s*\\2\\s*([0-9]{1,4})\\.?$"));
+    const QRegularExpressionMatch m = form.match(s);
+    if (!m.hasMatch())
+        return Reading::None;
+    const QString first = m.captured(1), last = m.captured(4);
+    const int a = first.toInt(), b = m.captured(3).toInt(), c = last.toInt();
+    if (first.size() == 4 && last.size() <= 2) {
+        date = QDate(a, b, c);
+    } else if (last.size() == 4 && first.size() <= 2) {
+        const QDate dayFirst(c, b, a), monthFirst(c, a, b);
+        if (m.captured(2) != QLatin1String("/") || !monthFirst.isValid())
+            date = dayFirst;
+        else if (!dayFirst.isValid() || a == b)
+            date = monthFirst;
+        else
+            return Reading::Ambiguous;
+    }
+    return date.isValid() ? Reading::Read : Reading::None;
+}
+
+// The 1-based number of the month a word names, in English or in the locale's words, short
+// or long, also standing alone; 0 for none. A dot that shortens a name is left out.
+int monthNamed(QStringView word, const QLocale &locale)
+{
+    auto bare = [](QString n) {
+        n = plainBlanks(n);
+        while (n.endsWith(QLatin1Char('.')))
+            n.chop(1);
+        return n;
+    };
+    const QLocale c = QLocale::c();
+    for (const QLocale *l : {&c, &locale})
+        for (int i = 1; i <= 12; ++i)
+            for (const QString &n : {l->monthName(i, QLocale::ShortFormat), l->monthName(i, QLocale::LongFormat),
+                                     l->standaloneMonthName(i, QLocale::ShortFormat),
+                                     l->standaloneMonthName(i, QLocale::LongFormat)})
+                if (!n.isEmpty() && word.compare(bare(n), Qt::CaseInsensitive) == 0)
+                    return i;
+    return 0;
+}
+
+// A date with a month name: the name, a day of one or two digits and a four-digit year, in
+// any order, parted by blanks, dots, commas, dashes or slashes ("20 Dec 2026", "Dec 20,
+// 2026", "20-Dec-2026", "20. Dezember 2026").
+Reading namedDate(const QString &s, const QLocale &locale, QDate &date)
+{
+    static const QRegularExpression token(QStringLiteral("([0-9]+)|([^\\s.,/0-9-]+)|([\\s.,/-]+)"));
+    int month = 0, day = -1, year = -1, words = 0;
+    qsizetype at = 0;
+    for (auto it = token.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() != at)
+            return Reading::None;
+        at = m.capturedEnd();
+        if (m.hasCaptured(1)) {
+            const QString digits = m.captured(1);
+            if (digits.size() == 4 && year < 0)
+                year = digits.toInt();
+            else if (digits.size() <= 2 && day < 0)
+                day = digits.toInt();
+            else
+                return Reading::None;
+        } else if (m.hasCaptured(2)) {
+            if (++words > 1 || (month = monthNamed(m.capturedView(2), locale)) == 0)
+                return Reading::None;
+        }
+    }
+    if (at != s.size() || month == 0 || day < 0 || year < 0)
+        return Reading::None;
+    date = QDate(year, month, day);
+    return date.isValid() ? Reading::Read : Reading::None;
+}
+
+// Other locales' forms: a date, a date and a time, or a time alone.
+Reading parseOther(const QString &s, const QLocale &locale, QDateTime &dt)
+{
+    auto date = [&](const QString &d, QDate &out) {
+        const Reading r = numericDate(d, out);
+        return r != Reading::None ? r : namedDate(d, locale, out);
+    };
+    QDate d;
+    if (const Reading r = date(s, d); r != Reading::None) {
+        dt = QDateTime(d, QTime(0, 0));
+        return r;
+    }
+    if (const auto t = otherTime(s, locale)) {
+        dt = QDateTime(datetext::zeroDate(), *t);
+        return Reading::Read;
+    }
+    // The time follows the date after a blank or a "T"; the date may hold blanks itself.
+    for (qsizetype i = s.size() - 1; i > 0; --i) {
+        if (s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('T'))
+            continue;
+        const auto t = otherTime(s.mid(i + 1), locale);
+        if (!t)
+            continue;
+        const Reading r = date(s.left(i), d);
+        if (r != Reading::None) {
+            dt = QDateTime(d, *t);
+            return r;
+        }
+    }
+    return Reading::None;
 }
 
 } // namespace
@@ -360,37 +457,41 @@ QDate zeroDate()
     return QDate(1899, 12, 30);
 }
 
-QString dateFormat(const QLocale &locale)
+QString dateFormat(const Style &style)
 {
-    return formatsOf(locale).date;
+    return formatsOf(style).date;
 }
 
-QString timeFormat(const QLocale &locale)
+QString timeFormat(const Style &style)
 {
-    return formatsOf(locale).time;
+    return formatsOf(style).time;
 }
 
-QString format(const QDateTime &dt, const QLocale &locale)
+QString format(const QDateTime &dt, const Style &style)
 {
-    const QString text = plainBlanks(joined(dt, locale));
     // A locale whose digits or words Windows-1252 cannot hold would make the file
-    // unreadable; such a locale writes the en-US form, which every machine reads back.
-    if (roundTrips(text, dt, locale))
-        return text;
-    return joined(dt, usLocale());
+    // unreadable; such a locale writes the en-US form, which it reads back as its own.
+    if (formatsOf(style).usForm)
+        return joined(dt, usLocale());
+    return plainBlanks(joined(dt, style));
 }
 
-std::optional<QDateTime> parse(QStringView text, const QLocale &locale)
+std::optional<QDateTime> parse(QStringView text, const Style &style)
 {
-    std::optional<QDateTime> dt = parseWith(text, locale);
-    if (!dt)
-        dt = parseWith(text, usLocale());
-    if (!dt)
-        dt = parseIso(text);
-    if (!dt)
-        dt = parseNumeric(text, locale);
-    if (!dt)
+    const QString s = text.trimmed().toString();
+    if (s.isEmpty())
         return std::nullopt;
+    const Formats formats = formatsOf(style);
+    std::optional<QDateTime> dt = formats.usForm ? parseOwn(s, formatsOf(usLocale()), usLocale())
+                                                 : parseOwn(s, formats, style.locale);
+    if (!dt)
+        dt = parseIso(s);
+    if (!dt) {
+        QDateTime other;
+        if (parseOther(s, style.locale, other) != Reading::Read)
+            return std::nullopt;
+        dt = other;
+    }
     if (dt->date() == zeroDate() && dt->time() == QTime(0, 0))
         return QDateTime();
     return dt;

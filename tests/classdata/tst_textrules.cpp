@@ -13,6 +13,7 @@ private Q_SLOTS:
     void datesRoundTrip_data();
     void datesRoundTrip();
     void readsForeignDateForms();
+    void datesBetweenLocales();
     void twoDecimals_data();
     void twoDecimals();
     void roundedInteger_data();
@@ -72,10 +73,11 @@ void TestTextRules::readsForeignDateForms()
 {
     const QLocale de(QLocale::German, QLocale::Germany);
     const QDateTime want(QDate(1998, 12, 6), QTime(21, 5, 31));
-    QCOMPARE(datetext::parse(u"12/6/1998 9:05:31 PM", de), want);  // written on a US machine
+    QCOMPARE(datetext::parse(u"12/16/1998 9:05:31 PM", de), want.addDays(10)); // written on a US machine
+    QVERIFY(!datetext::parse(u"12/6/1998 9:05:31 PM", de).has_value());        // 12 June or 6 December
     QCOMPARE(datetext::parse(u"1998-12-06T21:05:31", de), want);
     QCOMPARE(datetext::parse(u"1998-12-06 21:05:31", de), want);
-    QCOMPARE(datetext::parse(u" 12/6/1998 ", de), QDateTime(QDate(1998, 12, 6), QTime(0, 0)));
+    QCOMPARE(datetext::parse(u" 12/16/1998 ", de), QDateTime(QDate(1998, 12, 16), QTime(0, 0)));
     QVERIFY(!datetext::parse(u"12:00:00 AM", QLocale(QLocale::English, QLocale::UnitedStates))->isValid());
     QVERIFY(!datetext::parse(u"", de).has_value());
     QVERIFY(!datetext::parse(u"soon", de).has_value());
@@ -90,8 +92,8 @@ void TestTextRules::readsForeignDateForms()
     // Month names, as the C locale writes them.
     QCOMPARE(datetext::parse(u"6 Dec 1998 21:05:31", QLocale::c()), want);
 
-    // The numeric forms of other locales, read under any locale; where day and month could
-    // be either, the user's locale decides first.
+    // The forms of other locales, read under any locale; where day and month could be either
+    // way round, only the reader's own form is read.
     const QLocale fr(QLocale::French, QLocale::France), ja(QLocale::Japanese, QLocale::Japan);
     const QDate june12(1998, 6, 12);
     const struct {
@@ -101,21 +103,98 @@ void TestTextRules::readsForeignDateForms()
     } forms[] = {
         {u"06.12.1998 21:05:31", want, {QLocale::c(), us, fr, ja, de}},
         {u"6.12.1998 21.05.31", want, {QLocale::c(), us, fr, ja}},
-        {u"06/12/1998 21:05:31", want, {fr, de, QLocale::c()}},
-        {u"06/12/1998 21:05:31", QDateTime(june12, QTime(21, 5, 31)), {us}},
+        {u"06/12/1998 21:05:31", want, {fr}},
+        {u"6/12/1998 9:05:31 PM", QDateTime(june12, QTime(21, 5, 31)), {us}},
         {u"13/12/1998 21:05:31", QDateTime(QDate(1998, 12, 13), QTime(21, 5, 31)), {us, fr}},
+        {u"12/13/1998 21:05:31", QDateTime(QDate(1998, 12, 13), QTime(21, 5, 31)), {us, fr, de}},
+        {u"06/06/1998 9:05:31 PM", QDateTime(QDate(1998, 6, 6), QTime(21, 5, 31)), {fr, de}},
         {u"1998/12/06 21:05:31", want, {QLocale::c(), us, fr, ja, de}},
         {u"1998/12/06", QDateTime(QDate(1998, 12, 6), QTime(0, 0)), {us, fr}},
         {u"6-12-1998 21:05", QDateTime(QDate(1998, 12, 6), QTime(21, 5)), {us, fr}},
         {u"1998. 12. 06. 21:05:31", want, {us, fr}},
-        {u"06/12/1998 9:05:31 p.m.", want, {fr}},
+        {u"16/12/1998 9:05:31 p.m.", want.addDays(10), {us, fr}},
+        {u"1998-12-6 9:05:31 PM", want, {us, fr, de}},
+        {u"06-Dec-1998 21:05:31", want, {QLocale::c(), us, fr, ja, de}},
+        {u"Dec 6, 1998 9:05:31 PM", want, {QLocale::c(), us, fr, ja, de}},
+        {u"6 December 1998", QDateTime(QDate(1998, 12, 6), QTime(0, 0)), {us, de}},
+        {u"6. Dezember 1998 21:05:31", want, {de}},
+        {u"06-d\u00e9c.-1998 21:05:31", want, {fr}},
+        {u"6 juin 1998 21:05:31", QDateTime(june12.addDays(-6), QTime(21, 5, 31)), {fr}},
     };
     for (const auto &f : forms)
         for (const QLocale &l : f.under)
             QVERIFY2(datetext::parse(f.text, l) == f.want,
                      qPrintable(QString::fromUtf16(f.text) + QStringLiteral(" under ") + l.name()));
-    for (const char16_t *bad : {u"31.02.1998", u"06.12.98 21:05:31", u"06.12/1998", u"1998-13-06", u"06.12.1998 25:00"})
+    for (const char16_t *bad : {u"31.02.1998", u"06.12.98 21:05:31", u"06.12/1998", u"1998-13-06", u"06.12.1998 25:00",
+                                u"04/03/2026 1:02:03 PM", u"6 Dezember 1998", u"6 Dec Jan 1998", u"Dec 1998",
+                                u"6 Dec 1998 1998", u"30 Feb 1998"})
         QVERIFY2(!datetext::parse(bad, fr).has_value(), qPrintable(QString::fromUtf16(bad)));
+}
+
+// A class file travels between machines: whatever one locale (with the short date its user
+// may have set) writes, every other reads as the same date or keeps as written, never with
+// day and month swapped. The one exception is no choice: a text that is the reader's own
+// form of another date, because both write the same forms with day and month the other
+// way round (and, for a date alone, any clock), is read as the reader writes it.
+void TestTextRules::datesBetweenLocales()
+{
+    using datetext::Style;
+    const QLocale us(QLocale::English, QLocale::UnitedStates), gb(QLocale::English, QLocale::UnitedKingdom),
+        de(QLocale::German, QLocale::Germany), fr(QLocale::French, QLocale::France),
+        ru(QLocale::Russian, QLocale::Russia), ja(QLocale::Japanese, QLocale::Japan);
+    const QString dmy = QStringLiteral("d/M/yy"), iso = QStringLiteral("yyyy-MM-dd"),
+                  named = QStringLiteral("dd-MMM-yyyy");
+    const QList<Style> styles = {us, gb, de, fr, ru, ja,
+                                 Style(us, dmy), Style(gb, dmy), Style(de, dmy), Style(ru, dmy),
+                                 Style(us, iso), Style(de, iso), Style(ja, iso),
+                                 Style(us, named), Style(gb, named), Style(de, named), Style(fr, named),
+                                 Style(ru, named)};
+    const QDateTime unambiguous(QDate(2026, 12, 20), QTime(18, 42, 7));
+    const QList<QDateTime> moments = {QDateTime(QDate(2026, 3, 4), QTime(13, 2, 3)), // 4 March or 3 April
+                                      QDateTime(QDate(2026, 3, 4), QTime(0, 0)),     // the date alone
+                                      QDateTime(QDate(2026, 11, 12), QTime(7, 8, 9)),
+                                      QDateTime(QDate(2026, 3, 3), QTime(9, 5)), unambiguous};
+    auto name = [](const Style &s) { return s.locale.name() + QLatin1Char(' ') + datetext::dateFormat(s); };
+    auto swapped = [](QString f) {
+        f.replace(QLatin1Char('d'), QLatin1Char('#')).replace(QLatin1Char('M'), QLatin1Char('d'));
+        return f.replace(QLatin1Char('#'), QLatin1Char('M'));
+    };
+    // A locale whose words the file cannot hold writes and reads the en-US form instead.
+    auto effective = [&](const Style &s) {
+        return datetext::format(unambiguous, s) == datetext::format(unambiguous, us) ? Style(us) : s;
+    };
+    int kept = 0;
+    for (const Style &writer : styles) {
+        for (const Style &reader : styles) {
+            for (const QDateTime &when : moments) {
+                const QString text = ansi::decode(ansi::encode(datetext::format(when, writer)));
+                const auto got = datetext::parse(text, reader);
+                const QString where = text + QStringLiteral(" from ") + name(writer) + QStringLiteral(" under ")
+                                      + name(reader);
+                if (!got) {
+                    ++kept;
+                    // Read back by its own writer, and a date that only one way round can
+                    // be, unless written in month names the reader does not know.
+                    QVERIFY2(name(writer) != name(reader), qPrintable(where));
+                    const bool foreignNames = datetext::dateFormat(writer).contains(QLatin1String("MMM"))
+                                              && !datetext::format(when, writer).contains(QLatin1Char('/'))
+                                              && writer.locale.language() != QLocale::English
+                                              && writer.locale.language() != reader.locale.language();
+                    QVERIFY2(when != unambiguous || foreignNames, qPrintable(where));
+                    continue;
+                }
+                if (*got == when)
+                    continue;
+                const Style wrote = effective(writer), reads = effective(reader);
+                QVERIFY2(datetext::format(*got, reader) == text
+                             && swapped(datetext::dateFormat(reads)) == datetext::dateFormat(wrote)
+                             && (datetext::timeFormat(reads) == datetext::timeFormat(wrote)
+                                 || when.time() == QTime(0, 0)), // a date alone shows no clock
+                         qPrintable(where + QStringLiteral(" read as ") + got->toString(Qt::ISODate)));
+            }
+        }
+    }
+    QVERIFY(kept > 0); // the ambiguous dates of other forms were there to keep
 }
 
 void TestTextRules::twoDecimals_data()
