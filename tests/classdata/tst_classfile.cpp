@@ -2,6 +2,7 @@
 #include "appinfo.h"
 #include "openclass.h"
 #include "classfile.h"
+#include "datetext.h"
 #include "perexport.h"
 #include "testsupport.h"
 
@@ -375,28 +376,51 @@ void TestClassFile::keepsDatesItCannotRead()
     const QList<QByteArray> after = linesOf(mdlSaveQNF::classFileBytes(r->rec, saved, us()));
     QCOMPARE(after[5], lines[5] + "\r");
     QCOMPARE(after[9], QByteArray("3/9/2024 2:05:31 PM\r"));
+
+    // Written under en-GB, 4 March: under en-US it could be 3 April, so it is kept too.
+    lines[5] = "04/03/2026 13:02:03";
+    lines[9] = "20/12/2026 18:42:07";
+    const QByteArray british = crlf(lines);
+    auto b = readBytes(british);
+    QVERIFY2(b.ok(), problemText(b).constData());
+    QCOMPARE(b->notes.size(), 1);
+    QCOMPARE(b->notes[0].line, 6);
+    QCOMPARE(b->doc.dtMod, QDateTime(QDate(2026, 12, 20), QTime(18, 42, 7)));
+    QCOMPARE(linesOf(mdlSaveQNF::classFileBytes(b->rec, b->doc, us()))[5], QByteArray("04/03/2026 13:02:03\r"));
 }
 
 QTEST_GUILESS_MAIN(TestClassFile)
 #include "tst_classfile.moc"
 
 // The sample classes shipped in data/samples, made with the editor: each opens without a
-// word against the shipped lists, is written back byte for byte, and exports.
+// word against the shipped lists in every locale (here and, under Wine, Windows' own), is
+// written back byte for byte but for its dates, which take the reader's form, and exports.
 void TestClassFile::shippedSamplesOpenSaveAndExport()
 {
     const QString data = QStringLiteral(QUORLAN_DATA_DIR);
     const QStringList samples = QDir(data + QStringLiteral("/samples")).entryList({QStringLiteral("*.qnf")}, QDir::Files);
     QVERIFY(samples.size() >= 2);
-    for (const QString &name : samples) {
-        const QString path = data + QStringLiteral("/samples/") + name;
-        const auto opened = openclass::openClass(path, name, data, QLocale::c());
-        QVERIFY2(opened.ok(), qPrintable(name));
-        QVERIFY2(opened->listProblems.isEmpty() && opened->notes.isEmpty(), qPrintable(name));
-        QVERIFY(!opened->rec.txtClsName.isEmpty());
-        QVERIFY(opened->rec.cmbDefWeap >= 0);
-        QCOMPARE(mdlSaveQNF::classFileBytes(opened->rec, opened->doc, QLocale::c()), readFile(path));
-        const auto per = perexport::personalityFile({opened->rec, opened->doc, opened->lists}, kModified);
-        QVERIFY2(per.ok(), qPrintable(name));
-        QVERIFY(per->contains("\r\nparam 01: "));
+    const QList<QLocale> locales = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                    QLocale(QLocale::German, QLocale::Germany),
+                                    QLocale(QLocale::French, QLocale::France), QLocale::system()};
+    for (const QLocale &locale : locales) {
+        for (const QString &name : samples) {
+            const QString path = data + QStringLiteral("/samples/") + name;
+            const QString where = name + QStringLiteral(" under ") + locale.name();
+            const auto opened = openclass::openClass(path, name, data, locale);
+            QVERIFY2(opened.ok(), qPrintable(where));
+            QVERIFY2(opened->listProblems.isEmpty(), qPrintable(where));
+            QVERIFY2(opened->notes.isEmpty(), qPrintable(where + QStringLiteral(": ") + opened->notes.value(0).reason));
+            QVERIFY(!opened->rec.txtClsName.isEmpty());
+            QVERIFY(opened->rec.cmbDefWeap >= 0);
+            QCOMPARE(opened->doc.dtCreated, QDateTime(QDate(2026, 12, 20), QTime(18, 42, 7)));
+            QList<QByteArray> lines = linesOf(readFile(path));
+            for (const int dateLine : {5, 9})
+                lines[dateLine] = datetext::format(opened->doc.dtCreated, locale).toLatin1() + '\r';
+            QCOMPARE(mdlSaveQNF::classFileBytes(opened->rec, opened->doc, locale), lines.join('\n') + '\n');
+            const auto per = perexport::personalityFile({opened->rec, opened->doc, opened->lists}, kModified);
+            QVERIFY2(per.ok(), qPrintable(name));
+            QVERIFY(per->contains("\r\nparam 01: "));
+        }
     }
 }

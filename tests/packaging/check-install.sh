@@ -101,8 +101,8 @@ fi
 if [ -x "$usr/bin/quorlan-cli" ]; then
   cls=$work/sniper.qnf
   {
-    printf '%s\r\n' 0.3 Null "Sample Author" "" "" "12/1/1998 8:15:02 PM" "Sample Author" "" "" \
-      "12/6/1998 9:05:31 PM" "Long-range class." "" "" Sniper 1 1 " 3 "
+    printf '%s\r\n' 0.3 Null "Sample Author" "" "" "1998-12-01 20:15:02" "Sample Author" "" "" \
+      "1998-12-06 21:05:31" "Long-range class." "" "" Sniper 1 1 " 3 "
     for _ in $(seq 18 81); do printf 'Null\r\n'; done
   } >"$cls"
   mkdir "$work/nolists"
