@@ -61,4 +61,65 @@ bool canEncode(QStringView text)
     return true;
 }
 
+QString FileText::decode(QByteArrayView bytes) const
+{
+    return utf8 ? QString::fromUtf8(bytes) : ansi::decode(bytes);
+}
+
+FileText fileText(QByteArrayView head, QString *why)
+{
+    auto starts = [&](std::initializer_list<unsigned char> mark) {
+        if (head.size() < qsizetype(mark.size()))
+            return false;
+        qsizetype i = 0;
+        for (unsigned char b : mark)
+            if (static_cast<unsigned char>(head[i++]) != b)
+                return false;
+        return true;
+    };
+    // UTF-32 first: its little-endian mark starts as UTF-16's does.
+    const char *other = starts({0xFF, 0xFE, 0x00, 0x00}) || starts({0x00, 0x00, 0xFE, 0xFF}) ? "UTF-32"
+                        : starts({0xFF, 0xFE}) || starts({0xFE, 0xFF})                          ? "UTF-16"
+                                                                                                : nullptr;
+    if (other) {
+        if (why)
+            *why = QStringLiteral("the file is %1 text (it starts with a %1 byte order mark); Quorlan reads "
+                                  "Windows-1252 text, the game's encoding, or UTF-8")
+                       .arg(QLatin1String(other));
+        return {};
+    }
+    if (starts({0xEF, 0xBB, 0xBF}))
+        return {true, 3};
+    return {};
+}
+
+std::optional<QString> notText(QByteArrayView head)
+{
+    head = head.first(std::min(head.size(), kHeadSize));
+    qsizetype nul = 0, even = 0;
+    for (qsizetype i = 0; i < head.size(); ++i)
+        if (head[i] == '\0') {
+            ++nul;
+            even += i % 2 == 0;
+        }
+    if (head.isEmpty() || nul * 4 < head.size())
+        return std::nullopt;
+    // ASCII letters in UTF-16 have their NUL on one side, the same one every time.
+    const bool wide = even * 10 <= nul || even * 10 >= nul * 9;
+    if (nul == head.size() || !wide)
+        return QStringLiteral("the file is mostly NUL bytes; it is not text");
+    return QStringLiteral("the file holds a NUL byte beside every letter, as UTF-16 text does; Quorlan reads "
+                          "Windows-1252 text, the game's encoding, or UTF-8");
+}
+
+QString utf8Note(bool everyCharacterFits)
+{
+    return everyCharacterFits
+               ? QStringLiteral("the file is UTF-8 text (it starts with a UTF-8 byte order mark); it is read as "
+                                "UTF-8 and will be saved in Windows-1252, the game's encoding")
+               : QStringLiteral("the file is UTF-8 text (it starts with a UTF-8 byte order mark); it is read as "
+                                "UTF-8 and will be saved in Windows-1252, the game's encoding, where the "
+                                "characters it lacks become \"?\"");
+}
+
 } // namespace ansi

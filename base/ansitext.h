@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The programs' files (class, list and personality files, and the checker's
 // files.dat) are Windows-1252 text on every platform, so that they move between
 // players unchanged. Every byte reads back to the same byte: the five bytes
@@ -20,5 +22,25 @@ QByteArray encode(QStringView text);
 
 // True when encode() keeps every character of the text.
 bool canEncode(QStringView text);
+
+// How a file's bytes are read: Windows-1252 as the program writes them, or UTF-8 when the
+// file starts with a UTF-8 byte order mark, as some text editors save. Nothing is ever
+// written with a mark.
+struct FileText {
+    bool utf8 = false;
+    qsizetype skip = 0; // the byte order mark's bytes
+    QString decode(QByteArrayView bytes) const;
+};
+
+// The encoding of a file from its first bytes, or why it is not text this program can read
+// (a UTF-16 or UTF-32 byte order mark): `why` is set then.
+FileText fileText(QByteArrayView head, QString *why);
+// Why the first bytes of a file are not Windows-1252 text: a quarter of them or more are
+// NUL bytes, as in UTF-16 text without a byte order mark (or no text at all); nullopt for
+// text. A NUL here and there is a byte of Windows-1252 like any other.
+std::optional<QString> notText(QByteArrayView head);
+inline constexpr qsizetype kHeadSize = 4096; // the bytes that notText() looks at
+// What the user is told about a file read as UTF-8: it will be saved in Windows-1252.
+QString utf8Note(bool everyCharacterFits);
 
 } // namespace ansi

@@ -14,9 +14,9 @@ namespace {
 
 using enum LineKind;
 
-constexpr std::array<ClassFileLine, classfile::kLines> makeLayout()
+constexpr std::array<ClassFileLine, classfile::kAllLines> makeLayout()
 {
-    std::array<ClassFileLine, classfile::kLines> l{};
+    std::array<ClassFileLine, classfile::kAllLines> l{};
     int n = 0;
     auto doc = [&](LineKind k, DocValue v) { l[n++] = ClassFileLine{k, v, {}}; };
     auto field = [&](LineKind k, Field f, int i = 0) { l[n++] = ClassFileLine{k, DocValue::None, {f, i}}; };
@@ -55,11 +55,14 @@ constexpr std::array<ClassFileLine, classfile::kLines> makeLayout()
     }
     for (int i = 0; i < ClassRecord::kForcePowers; ++i)
         field(LineKind::Choice, Field::cmbFPVal, i);
+    field(LineKind::Extra, Field::txtParam120);
     return l;
 }
 
 constexpr auto kLayout = makeLayout();
 static_assert(kLayout[80].field.field == Field::cmbFPVal && kLayout[80].field.index == 17);
+static_assert(kLayout[81].kind == LineKind::Extra && kLayout[81].field.field == Field::txtParam120);
+static_assert(kLayout[classfile::kLines - 1].kind != LineKind::Extra);
 static_assert(kLayout[16].field.field == Field::cmbDefWeap);
 static_assert(kLayout[53].field.field == Field::cmbInv);
 
@@ -92,9 +95,6 @@ class LineReader {
 public:
     explicit LineReader(QIODevice &in) : m_in(in) {}
 
-    // The longest line the reader takes: far beyond anything the editor writes.
-    static constexpr qsizetype kMaxLine = 4 * 1024 * 1024;
-
     enum class Outcome { Line, End, TooLong, Error };
 
     Outcome next(QByteArray &line)
@@ -119,7 +119,7 @@ public:
             const qsizetype end = cr < 0 ? m_buf.size() : cr;
             line.append(m_buf.constData() + m_pos, end - m_pos);
             m_pos = end;
-            if (line.size() > kMaxLine)
+            if (line.size() > classfile::kMaxLine)
                 return Outcome::TooLong;
             if (cr >= 0) {
                 ++m_pos;
@@ -156,26 +156,88 @@ QString quoted(const QString &s)
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
+// Where a document-state line stands, for messages.
+QString docPlace(DocValue v)
+{
+    switch (v) {
+    case DocValue::AuthName: return QStringLiteral("Author Info, Created by");
+    case DocValue::AuthEmail: return QStringLiteral("Author Info, Created by, E-mail");
+    case DocValue::AuthWebsite: return QStringLiteral("Author Info, Created by, Website");
+    case DocValue::dtCreated: return QStringLiteral("File Info, Created on");
+    case DocValue::LastAuthName: return QStringLiteral("Author Info, Modified by");
+    case DocValue::LastAuthEmail: return QStringLiteral("Author Info, Modified by, E-mail");
+    case DocValue::LastAuthWebsite: return QStringLiteral("Author Info, Modified by, Website");
+    case DocValue::dtMod: return QStringLiteral("File Info, Last Modified");
+    case DocValue::None: break;
+    }
+    return QString();
+}
+
+QString tooLong(qsizetype bytes)
+{
+    return QStringLiteral("the text is %1 characters long; a line of a class file holds at most %2")
+        .arg(bytes)
+        .arg(classfile::kMaxLine);
+}
+
 } // namespace
 
 namespace classfile {
 
-std::span<const ClassFileLine, kLines> layout()
+std::span<const ClassFileLine, kAllLines> layout()
 {
     return kLayout;
+}
+
+QString Loss::message() const
+{
+    return fields::place(field) + QStringLiteral(": ") + reason;
+}
+
+QList<Loss> losses(const ClassRecord &rec)
+{
+    QList<Loss> out;
+    for (const ClassFileLine &l : kLayout) {
+        if (l.kind != Plain && l.kind != LineKind::NullText && l.kind != LineKind::Extra)
+            continue;
+        const QString &t = fields::text(rec, l.field);
+        // A character is one byte in the file ("?" for one that Windows-1252 lacks, also
+        // for a pair of surrogates): the length in characters bounds it from above.
+        if (t.size() > kMaxLine && ansi::encode(t).size() > kMaxLine)
+            out << Loss{l.field, tooLong(ansi::encode(t).size()), true};
+        else if (l.kind != LineKind::Extra && t == QLatin1String("Null"))
+            out << Loss{l.field,
+                        l.field.field == Field::txtParam00
+                            ? QStringLiteral("the class file cannot hold the text \"Null\": it is read back as 1")
+                            : QStringLiteral("the class file cannot hold the text \"Null\": it is read back as empty"),
+                        false};
+    }
+    return out;
 }
 
 } // namespace classfile
 
 namespace mdlSaveQNF {
 
-QByteArray classFileBytes(const ClassRecord &rec, const DocState &docIn, const QLocale &locale)
+namespace {
+
+// The writer, with the check of the line lengths when `tooLong` is given: it then stops at
+// the first line longer than the reader takes, naming its field there.
+QByteArray writeLines(const ClassRecord &rec, const DocState &docIn, const QLocale &locale, QString *tooLongAt)
 {
     DocState doc = docIn;
     QByteArray out;
     out.reserve(2048);
-    auto line = [&](const QByteArray &b) { out += b; out += "\r\n"; };
+    const ClassFileLine *at = nullptr;
+    auto line = [&](const QByteArray &b) {
+        if (tooLongAt && tooLongAt->isEmpty() && b.size() > classfile::kMaxLine)
+            *tooLongAt = (at->doc != DocValue::None ? docPlace(at->doc) : fields::place(at->field))
+                         + QStringLiteral(": ") + tooLong(b.size());
+        out += b;
+        out += "\r\n";
+    };
     for (const ClassFileLine &l : classfile::layout()) {
+        at = &l;
         switch (l.kind) {
         case Version:
             line(QByteArray(appinfo::kVersionShort));
@@ -205,15 +267,41 @@ QByteArray classFileBytes(const ClassRecord &rec, const DocState &docIn, const Q
             line(p == -1 ? classfile::kNull : ' ' + QByteArray::number(p) + ' ');
             break;
         }
+        case LineKind::Extra:
+            // Only when there is something to hold: a class without it keeps the 81 lines.
+            if (const QString &t = fields::text(rec, l.field); !t.isEmpty())
+                line(ansi::encode(t));
+            break;
         }
+        if (tooLongAt && !tooLongAt->isEmpty())
+            break;
     }
     return out;
+}
+
+} // namespace
+
+Result<QByteArray> classFile(const ClassRecord &rec, const DocState &doc, const QLocale &locale)
+{
+    QString tooLongAt;
+    QByteArray bytes = writeLines(rec, doc, locale, &tooLongAt);
+    if (!tooLongAt.isEmpty())
+        return Problem{QString(), 0, tooLongAt};
+    return bytes;
+}
+
+QByteArray classFileBytes(const ClassRecord &rec, const DocState &doc, const QLocale &locale)
+{
+    return writeLines(rec, doc, locale, nullptr);
 }
 
 Status saveClassFile(const QString &path, const ClassRecord &rec, const DocState &doc,
                      const QLocale &locale)
 {
-    return savefile::write(path, classFileBytes(rec, doc, locale));
+    Result<QByteArray> bytes = classFile(rec, doc, locale);
+    if (!bytes)
+        return Problem{path, 0, bytes.problem().reason};
+    return savefile::write(path, *bytes);
 }
 
 } // namespace mdlSaveQNF
@@ -256,12 +344,28 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
     QByteArray raw;
     int n = 0;
     auto problem = [&](const QString &reason) { return Problem{path, n, reason}; };
+    // What the file is, from its first bytes (peeked: the reader takes them again).
+    const QByteArray head = in.peek(ansi::kHeadSize);
+    QString other;
+    const ansi::FileText encoding = ansi::fileText(head, &other);
+    if (!other.isEmpty())
+        return Problem{path, 0, other};
+    if (const auto nul = ansi::notText(QByteArrayView(head).sliced(encoding.skip)))
+        return Problem{path, 0, *nul};
+    bool fits = true; // every character of a UTF-8 file has its Windows-1252 byte
+    auto done = [&]() -> Result<ClassFile> {
+        if (encoding.utf8)
+            cf.notes.prepend(Problem{path, 0, ansi::utf8Note(fits)});
+        return std::move(cf);
+    };
     for (const ClassFileLine &l : classfile::layout()) {
         ++n;
         switch (reader.next(raw)) {
         case LineReader::Outcome::Line:
             break;
         case LineReader::Outcome::End:
+            if (l.kind == LineKind::Extra)
+                return done(); // a file of the 81 lines
             return Problem{path, 0,
                            n == 1 ? QStringLiteral("the file is empty; a class file has 81 lines")
                                   : QStringLiteral("the file ends after line %1; a class file has 81 lines").arg(n - 1)};
@@ -270,9 +374,13 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
         case LineReader::Outcome::Error:
             return problem(QStringLiteral("cannot be read: %1").arg(reader.errorString()));
         }
+        if (n == 1)
+            raw.remove(0, encoding.skip);
         if (n == 1 && raw.contains('\n'))
             return Problem{path, 1, QStringLiteral("the lines end with LF alone; a class file's lines end with CR LF")};
-        const QString text = ansi::decode(raw);
+        const QString text = encoding.decode(raw);
+        if (encoding.utf8 && fits)
+            fits = ansi::canEncode(text);
         switch (l.kind) {
         case Version:
             cf.doc.AppVer = text;
@@ -300,6 +408,9 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
             if (text != QLatin1String("Null"))
                 fields::text(cf.rec, l.field) = text;
             break;
+        case LineKind::Extra:
+            fields::text(cf.rec, l.field) = text;
+            break;
         case LineKind::Choice: {
             int position = -1;
             const int size = sizes.of(fields::info(l.field.field).list);
@@ -310,7 +421,7 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
         }
         }
     }
-    return cf;
+    return done();
 }
 
 Result<ClassFile> openClassFile(const QString &path, const QString &title,

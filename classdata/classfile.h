@@ -13,7 +13,9 @@
 #include <span>
 
 // The class file (.qnf): 81 lines of Windows-1252 text, each ending with CR LF, one value
-// a line in a fixed order. One table of lines drives both the writer and the reader.
+// a line in a fixed order, and an 82nd line with the minimum mana when the class has one
+// (programs that read the 81 lines ignore what follows them). One table of lines drives
+// both the writer and the reader.
 
 enum class LineKind {
     Version,   // the writing program's "major.minor"; read into AppVer
@@ -23,6 +25,8 @@ enum class LineKind {
     Plain,     // a text field written as it stands; "Null" reads as empty
     NullText,  // a text field: "Null" when empty
     Choice,    // a choice field: "Null", or the list position with a blank on each side
+    Extra,     // a text field after line 81, written as it stands only when it is not
+               // empty; a file that ends before it leaves the field empty
 };
 
 // Which document-state value a DocText or Date line holds.
@@ -37,11 +41,28 @@ struct ClassFileLine {
 
 namespace classfile {
 
-inline constexpr int kLines = 81;
+inline constexpr int kLines = 81;     // the lines every class file has
+inline constexpr int kAllLines = 82;  // and the Extra lines after them
 inline const QByteArray kNull = QByteArrayLiteral("Null");
 
-// The 81 lines in file order.
-std::span<const ClassFileLine, kLines> layout();
+// The longest line, in bytes without its line end, that the reader takes and so the
+// writer writes: far beyond anything typed, and a bound on what a file can make us hold.
+inline constexpr qsizetype kMaxLine = 4 * 1024 * 1024;
+// The largest class file there can be.
+inline constexpr qsizetype kMaxFileSize = kAllLines * (kMaxLine + 2);
+
+// The lines in file order.
+std::span<const ClassFileLine, kAllLines> layout();
+
+// A field whose text the class file cannot hold as it stands: literally "Null" on a line
+// where "Null" reads back as empty (or as the default), or longer than a line can be.
+struct Loss {
+    FieldRef field;
+    QString reason; // "the class file cannot hold the text "Null": ..."
+    bool refused;   // the writer refuses the class (too long); otherwise it is written
+    QString message() const;
+};
+QList<Loss> losses(const ClassRecord &rec);
 
 // The sizes of the lists that the choice fields pick from, for checking positions.
 struct ChoiceSizes {
@@ -58,6 +79,10 @@ namespace mdlSaveQNF {
 
 // The bytes of the class file for a record and the document state to be written (the
 // state as savedState() leaves it: last modifier and modification time already set).
+// Refused, naming the field, when a line would be longer than the reader takes.
+Result<QByteArray> classFile(const ClassRecord &rec, const DocState &doc,
+                             const QLocale &locale = QLocale());
+// The same bytes unchecked, for a class known to fit (tests and fixtures).
 QByteArray classFileBytes(const ClassRecord &rec, const DocState &doc,
                           const QLocale &locale = QLocale());
 
@@ -84,8 +109,8 @@ struct ClassFile {
 std::optional<QString> decodeChoice(const QString &line, int listSize, int &position);
 
 // Reads a class file. `path` and `title` go into the document state, and `path` names the
-// file in problems. Lines end at CR (an LF right after it is skipped); lines after the
-// 81st are never read.
+// file in problems. Lines end at CR (an LF right after it is skipped); line 82 is read
+// when there is one, and lines after it never.
 Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes,
                                 const QLocale &locale = QLocale());

@@ -3,6 +3,7 @@
 
 #include "classrecord.h"
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
@@ -37,6 +38,10 @@ struct FieldRef {
     int index = 0;
     bool operator==(const FieldRef &) const = default;
 };
+inline size_t qHash(FieldRef ref, size_t seed = 0)
+{
+    return ::qHashMulti(seed, int(ref.field), ref.index);
+}
 
 struct FieldInfo {
     Field field;

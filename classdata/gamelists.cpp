@@ -133,6 +133,15 @@ namespace gamelists {
 ListRead parse(QByteArrayView data, const QString &fileName, const Progress &progress)
 {
     ListRead out;
+    QString why;
+    const ansi::FileText encoding = ansi::fileText(data, &why);
+    if (why.isEmpty())
+        why = ansi::notText(data).value_or(QString());
+    if (!why.isEmpty()) {
+        out.problem = Problem{fileName, 0, why};
+        return out;
+    }
+    data = data.sliced(encoding.skip);
     ItemReader reader(data);
     QByteArray codeItem, textItem;
     auto fail = [&](int line, const QString &reason) {
@@ -154,7 +163,7 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
         case ItemReader::Outcome::Item:
             break;
         }
-        out.entries.append(ListEntry{ansi::decode(textItem), *code});
+        out.entries.append(ListEntry{encoding.decode(textItem), *code});
         if (progress && out.entries.size() % kProgressStep == 0)
             progress(reader.position(), data.size());
     }

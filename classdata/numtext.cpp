@@ -134,13 +134,17 @@ std::optional<QString> twoDecimals(QStringView text)
     const auto d = parseDecimal(text, /*allowComma=*/true, /*allowExponent=*/true);
     if (!d)
         return std::nullopt;
-    // Far beyond any game value, and beyond what a double could hold.
-    if (!d->digits.isEmpty() && qint64(d->digits.size()) - d->scale > 309)
+    // Far beyond any game value, and beyond what a double could hold; checked before the
+    // digits are made, so that "1e999999" costs nothing.
+    if (!d->digits.isEmpty() && qint64(d->digits.size()) - d->scale > kMaxDigits)
         return std::nullopt;
     QString digits = roundedDigits(*d, 2, /*halfEven=*/false);
     while (digits.size() < 3)
         digits.prepend(QLatin1Char('0'));
     const qsizetype lead = digits.size() - 2;
+    // Rounding may carry into one more digit (309 nines and .995).
+    if (lead > kMaxDigits)
+        return std::nullopt;
     QString out = digits.left(lead) + QLatin1Char('.') + digits.right(2);
     if (d->negative && !allZero(digits))
         out.prepend(QLatin1Char('-'));
@@ -157,6 +161,27 @@ std::optional<qint64> roundedInteger(QStringView text)
         return d->negative ? -1'000'000'000'000LL : 1'000'000'000'000LL; // out of any range
     const qint64 v = digits.toLongLong();
     return d->negative ? -v : v;
+}
+
+std::optional<QString> countProblem(QStringView text)
+{
+    const auto plain = parseDecimal(text, /*allowComma=*/false, /*allowExponent=*/false);
+    const auto number = twoDecimals(text);
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const bool signed_ = i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'));
+    if (!number)
+        return QStringLiteral("is not a number");
+    if (number->startsWith(QLatin1Char('-')))
+        return QStringLiteral("is below zero");
+    // The whole part, against the largest count.
+    const QString whole = number->left(number->indexOf(QLatin1Char('.')));
+    if (whole.size() > 10 || whole.toLongLong() > kMaxCount)
+        return QStringLiteral("is more than the largest count, %1").arg(kMaxCount);
+    if (!plain || signed_)
+        return QStringLiteral("is not written as the game reads numbers (%1 would be)").arg(*number);
+    return std::nullopt;
 }
 
 } // namespace numtext

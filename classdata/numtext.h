@@ -13,8 +13,18 @@ namespace numtext {
 // "2.00", "2.675" gives "2.68", ".5" gives "0.50"). Blanks around the number, a sign, an
 // exponent and a decimal comma are accepted; the number is rounded half away from zero on
 // its decimal digits, never through binary floating point. nullopt when the text is not a
-// number (or one too large to be a game value).
+// number, or when the number written would have more than kMaxDigits digits before its
+// point (beyond what a double holds): what this gives, it also takes back.
 std::optional<QString> twoDecimals(QStringView text);
+inline constexpr int kMaxDigits = 309;
+
+// The rule of an inventory count, which the export writes as typed: a plain number as the
+// game reads it, digits with an optional "." and fraction, blanks around it allowed, from 0
+// to kMaxCount. nullopt for such a count; otherwise why the game will not get the count
+// the text seems to say ("lots", "-5", "1e3", "0x7A", "1,5", 20 digits), in words that go
+// after the count in quotes: "is below zero".
+std::optional<QString> countProblem(QStringView text);
+inline constexpr qint64 kMaxCount = 2147483647;
 
 // A list position as the class file stores it: blanks around it allowed, a sign, and a
 // fraction that rounds half to the even neighbour. nullopt when the text is not a number;

@@ -76,8 +76,17 @@ QByteArray paramNumber(int number, bool padded)
     return s;
 }
 
+// A value holding a line break would split its line: the export refuses such a class,
+// and the text without the checks leaves the line out.
+bool breaksLine(QByteArrayView value)
+{
+    return value.contains('\r') || value.contains('\n');
+}
+
 void paramLine(QByteArray &out, int number, bool padded, const QByteArray &value)
 {
+    if (breaksLine(value))
+        return;
     out += "param " + paramNumber(number, padded) + ": " + value + "\r\n";
 }
 
@@ -134,7 +143,39 @@ const QString kLineBreak = QStringLiteral("the text holds a line break, which wo
 
 } // namespace
 
-QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
+namespace {
+
+// The typed text of a choice that is nothing selected, or nullptr.
+const QString *typedText(const ClassRecord &rec, const TypedChoices *typed, FieldRef f)
+{
+    if (!typed || fields::choice(rec, f) >= 0)
+        return nullptr;
+    const auto it = typed->constFind(f);
+    return it == typed->constEnd() || it->isEmpty() ? nullptr : &*it;
+}
+
+QString singleQuoted(const QString &s)
+{
+    return QLatin1Char('\'') + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) + QLatin1Char('\'');
+}
+
+QString notInList(FieldRef f, const QString &typed)
+{
+    switch (fields::info(f.field).list) {
+    case ChoiceList::Items:
+    case ChoiceList::MaxValues: return singleQuoted(typed) + QStringLiteral(" is not an item of the list");
+    case ChoiceList::Weapons: return singleQuoted(typed) + QStringLiteral(" is not a weapon of the list");
+    case ChoiceList::ForceRanks:
+        return singleQuoted(typed) + QStringLiteral(" is not a rank of the list (0 to 4); the power is left out "
+                                                    "of the personality file, as for rank 0");
+    case ChoiceList::None: break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists, const TypedChoices *typed)
 {
     QList<FieldProblem> out;
     for (const FieldInfo &fi : fields::all()) {
@@ -151,7 +192,11 @@ QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
             const ChoiceList which = fields::info(p.field.field).list;
             const int size = which == ChoiceList::Items ? lists.itemCount() : int(lists.invMaxVal.size());
             const int pos = fields::choice(rec, p.field);
-            if (pos < 0 || pos >= size)
+            if (pos >= 0 && pos < size)
+                continue;
+            if (const QString *t = typedText(rec, typed, p.field))
+                out << FieldProblem{p.field, notInList(p.field, *t)};
+            else
                 out << FieldProblem{p.field, p.count.field == Field::txtNum
                                                  ? QStringLiteral("a count is given but no item is chosen")
                                                  : QStringLiteral("a maximum value is given but no item is chosen")};
@@ -166,7 +211,38 @@ QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists)
 
 QList<FieldProblem> problems(const ExportSource &src)
 {
-    return problems(src.rec, src.lists);
+    return problems(src.rec, src.lists, src.typed);
+}
+
+QList<FieldProblem> cautions(const ClassRecord &rec, const ClassLists &lists, const TypedChoices *typed)
+{
+    QList<FieldProblem> out;
+    for (const ExportParam &p : kTable) {
+        switch (p.rule) {
+        case Pair: {
+            const QString &count = fields::text(rec, p.count);
+            // A typed item with a count stops the export (problems()); without one, it is
+            // only left out.
+            if (const QString *t = typedText(rec, typed, p.field); t && count.isEmpty())
+                out << FieldProblem{p.field, notInList(p.field, *t)};
+            if (p.count.field == Field::txtNum && !count.isEmpty() && !hasLineBreak(count))
+                if (const auto why = numtext::countProblem(count))
+                    out << FieldProblem{p.count, QStringLiteral("the count %1 %2; it is exported as written").arg(quoted(count), *why)};
+            break;
+        }
+        case Code:
+        case CodeLess120:
+        case Rank:
+            if (const QString *t = typedText(rec, typed, p.field))
+                out << FieldProblem{p.field, notInList(p.field, *t)};
+            break;
+        case AsTyped:
+        case Number:
+            break;
+        }
+    }
+    Q_UNUSED(lists);
+    return out;
 }
 
 QStringList messages(const QList<FieldProblem> &found)
@@ -216,7 +292,12 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
     const DocState &d = src.doc;
     QByteArray out;
     out.reserve(2048);
-    auto line = [&](const QString &s) { out += ansi::encode(s); out += "\r\n"; };
+    auto line = [&](const QString &s) {
+        if (hasLineBreak(s))
+            return;
+        out += ansi::encode(s);
+        out += "\r\n";
+    };
     line(QStringLiteral("# Jedi Knight MP Personality File"));
     line(QStringLiteral("#"));
     line(QStringLiteral("# Generated by Quorlan version ") + QLatin1String(appinfo::kVersionShort));
@@ -269,7 +350,7 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
             if (count.isEmpty())
                 break;
             const ListEntry *e = selected(src, p.field);
-            if (!e)
+            if (!e || hasLineBreak(count))
                 break; // a problem: the export refuses the class
             paramLine(out, p.param, p.padded, QByteArray::number(e->code));
             paramLine(out, p.param + 1, p.padded, ansi::encode(count));

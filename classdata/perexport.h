@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -37,11 +38,17 @@ struct ExportParam {
     bool padded = false; // parameter numbers of at least two digits
 };
 
-// What to export: a class window's record, document state and its own lists.
+// What a choice's edit box holds where it is no entry of the field's list (typed by the
+// user): the field is nothing selected, and its marks quote the text.
+using TypedChoices = QHash<FieldRef, QString>;
+
+// What to export: a class window's record, document state and its own lists, and what
+// its choice boxes show that is no entry.
 struct ExportSource {
     const ClassRecord &rec;
     const DocState &doc;
     const ClassLists &lists;
+    const TypedChoices *typed = nullptr;
 };
 
 namespace perexport {
@@ -61,10 +68,18 @@ struct FieldProblem {
 };
 
 // What stops an export: a text holding a line break (CR or LF), a pair whose count or
-// value is filled in without an item, a number field whose text is not a number. The export refuses on these, and the class
-// window marks the same fields with the same words: this is the one place of the rule.
-QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists);
+// value is filled in without an item (or with a typed text that is no item), a number
+// field whose text is not a number. The export refuses on these, and the class window
+// marks the same fields with the same words: this is the one place of the rule.
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists,
+                             const TypedChoices *typed = nullptr);
 QList<FieldProblem> problems(const ExportSource &src);
+// What the export writes by its rules but the game will not get as the user sees it: a
+// count that is not a whole number (written as typed), a rank or entry typed that is no
+// entry of the list (left out). The class window marks them as it marks the problems;
+// they stop no export, and quorlan-cli check reports them.
+QList<FieldProblem> cautions(const ClassRecord &rec, const ClassLists &lists,
+                             const TypedChoices *typed = nullptr);
 // Their messages, one each.
 QStringList messages(const QList<FieldProblem> &found);
 // What stops an export in the document state: an author text (or a creation date kept as
@@ -83,7 +98,8 @@ QString quoted(const QString &text);
 
 // The text of the file without the checks: what the export writes when the class has no
 // problem, and otherwise the same with the lines it cannot write left out (a pair without
-// its item, a number that is not one). The personality preview shows it as the user types.
+// its item, a number that is not one, a line whose text holds a line break). The
+// personality preview shows it as the user types.
 QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale = QLocale());
 
 // The line writers: append one line or nothing.

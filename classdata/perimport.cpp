@@ -3,6 +3,7 @@
 
 #include "ansitext.h"
 #include "appinfo.h"
+#include "classfile.h"
 #include "countrule.h"
 #include "datetext.h"
 #include "fields.h"
@@ -248,11 +249,17 @@ void Reader::readHeader(const QList<QStringView> &lines, int end)
             if (who != Who::None)
                 (who == Who::Creator ? d.AuthWebsite : d.LastAuthWebsite) = *v;
         } else if ((v = label("Created on:"))) {
-            if (auto dt = datetext::parse(*v, m_locale))
+            if (auto dt = datetext::parse(*v, m_locale)) {
                 d.dtCreated = *dt;
-            else
-                note(i + 1, QStringLiteral("the creation date %1 cannot be read; the class has none")
+            } else if (v->isEmpty()) {
+                note(i + 1, QStringLiteral("the creation date is empty; the class has none"));
+            } else {
+                // As a class file's date that cannot be read: the text is kept, and written
+                // again by the next export.
+                d.dtCreatedText = *v;
+                note(i + 1, QStringLiteral("the creation date %1 cannot be read as a date; it is kept as written")
                                 .arg(perexport::quoted(*v)));
+            }
         } else if ((v = label("Class Name:"))) {
             r.txtClsName = *v;
         } else if ((v = label("Version:"))) {
@@ -339,9 +346,12 @@ void Reader::readParam(int line, const ParamLine &p)
             code(e.field, 0);
         } else {
             fields::text(r, e.count) = p.value;
-            if (const auto v = numtext::twoDecimals(p.value); v && v->startsWith(QLatin1Char('-')))
-                note(line, QStringLiteral("%1: %2 is below zero; it is kept as written")
-                               .arg(name, perexport::quoted(p.value)));
+            // A count is checked once its item is known (finish): an item may force it.
+            if (e.count.field != Field::txtNum) {
+                if (const auto v = numtext::twoDecimals(p.value); v && v->startsWith(QLatin1Char('-')))
+                    note(line, QStringLiteral("%1: %2 is below zero; it is kept as written")
+                                   .arg(name, perexport::quoted(p.value)));
+            }
         }
         break;
     }
@@ -366,15 +376,29 @@ void Reader::finish()
             note(itemLine, QStringLiteral("%1: an item without its %2 (%3) is not exported")
                                .arg(item, isCount ? QStringLiteral("count") : QStringLiteral("maximum value"),
                                     count));
-        if (!isCount || !countLine || r.txtNum[e.field.index].isEmpty())
+        if (countLine && fields::text(r, e.count).isEmpty()) {
+            note(countLine, QStringLiteral("%1: the %2 is empty; without it the item (%3) is not exported")
+                                .arg(count, isCount ? QStringLiteral("count") : QStringLiteral("maximum value"), item));
             continue;
+        }
+        if (!isCount || !countLine)
+            continue;
+        auto checkCount = [&] {
+            if (const auto why = numtext::countProblem(r.txtNum[e.field.index]))
+                note(countLine, QStringLiteral("%1: the count %2 %3; it is kept as written")
+                                    .arg(count, perexport::quoted(r.txtNum[e.field.index]), *why));
+        };
         const int pos = r.cmbItem[e.field.index];
-        if (pos < 0 || pos >= m_items.size())
+        if (pos < 0 || pos >= m_items.size()) {
+            checkCount();
             continue;
+        }
         const auto forced = countrule::forcedCount(m_items[pos].code);
         QString &n = r.txtNum[e.field.index];
-        if (!forced || *forced == n)
+        if (!forced || *forced == n) {
+            checkCount();
             continue;
+        }
         note(countLine, forced->isEmpty()
                             ? QStringLiteral("%1: %2 takes no count; the count %3 is left out")
                                   .arg(count, perexport::quoted(m_items[pos].text), perexport::quoted(n))
@@ -382,13 +406,24 @@ void Reader::finish()
                                   .arg(count, perexport::quoted(m_items[pos].text), *forced, perexport::quoted(n)));
         n = *forced;
     }
+    // What the class file cannot hold as it stands.
+    for (const classfile::Loss &loss : classfile::losses(r))
+        note(0, loss.message());
     std::stable_sort(m_out.notes.begin(), m_out.notes.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
 }
 
 Result<ImportedClass> Reader::read(const QByteArray &bytes)
 {
-    const QString text = ansi::decode(bytes);
+    QString why;
+    const ansi::FileText encoding = ansi::fileText(bytes, &why);
+    if (!why.isEmpty())
+        return Problem{m_file, 0, why};
+    if (const auto nul = ansi::notText(bytes))
+        return Problem{m_file, 0, *nul};
+    const QString text = encoding.decode(QByteArrayView(bytes).sliced(encoding.skip));
+    if (encoding.utf8)
+        note(0, ansi::utf8Note(ansi::canEncode(text)));
     const QList<QStringView> lines = splitLines(text);
     m_out.doc.AppVer = QString::fromLatin1(appinfo::kVersionFull);
     m_out.doc.bMod = true;

@@ -67,14 +67,19 @@ struct Loaded {
 // What a file is read as: by its name (check), or always as one kind (export, import).
 enum class Kind { BySuffix, ClassFile, Personality };
 
+// A personality file is read against the lists of the class file it becomes (`classFile`,
+// native and absolute): its own weapon list when one is beside it, as reading that class
+// file will find it; a class that is only checked has the lists of a new class.
 Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
-            Kind kind = Kind::BySuffix)
+            Kind kind = Kind::BySuffix, const QString &classFile = QString())
 {
     const QString path = nativeAbsolute(arg);
     const QString title = mdlQN::GetFileTitle(path);
     const bool per = kind == Kind::Personality || (kind == Kind::BySuffix && perimport::isPersonalityFile(path));
-    ListLoad lists = per ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
-                         : gamelists::loadClassLists(path, title, listsDir, &cache);
+    ListLoad lists = !per ? gamelists::loadClassLists(path, title, listsDir, &cache)
+                     : classFile.isEmpty()
+                         ? gamelists::loadClassLists(DocState::kBlank, QString(), listsDir, &cache)
+                         : gamelists::loadClassLists(classFile, mdlQN::GetFileTitle(classFile), listsDir, &cache);
     Loaded out;
     for (const Problem &p : lists.problems)
         say(to, p.compact());
@@ -192,22 +197,20 @@ bool importOne(const QString &per, const QString &qnf, const QString &listsDir, 
                      .arg(qnf));
         return false;
     }
-    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality);
+    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality, out);
     if (!loaded.opened || !loaded.listsOk)
         return false;
-    bool clean = loaded.notesOk;
-    // The class file has no line for the minimum mana: the class window keeps it while it
-    // is open, a class file cannot.
-    if (!loaded.opened->rec.txtParam120.isEmpty()) {
-        say(err, QStringLiteral("%1: param 120 (%2) has no line in a class file; %3 is written without it")
-                     .arg(per, fields::place({Field::txtParam120}), qnf));
-        clean = false;
-    }
+    const bool clean = loaded.notesOk;
     DocState doc = loaded.opened->doc;
     doc.strFile = out;
     doc.strFileTitle = mdlQN::GetFileTitle(out);
     doc.dtMod = QDateTime::currentDateTime();
-    const Status saved = savefile::write(out, mdlSaveQNF::classFileBytes(loaded.opened->rec, doc), flush);
+    const Result<QByteArray> bytes = mdlSaveQNF::classFile(loaded.opened->rec, doc);
+    if (!bytes) {
+        say(err, QStringLiteral("%1: %2; %3 was not written").arg(per, bytes.problem().reason, qnf));
+        return false;
+    }
+    const Status saved = savefile::write(out, *bytes, flush);
     if (!saved) {
         say(err, saved.problem().compact());
         return false;
@@ -239,7 +242,9 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
         if (!loaded.opened || !loaded.notesOk)
             continue;
         const ExportSource src{loaded.opened->rec, loaded.opened->doc, loaded.opened->lists};
-        for (const QString &line : perexport::problemMessages(src)) {
+        // What stops the export, then what the game would not get as the class shows it.
+        for (const QString &line : perexport::problemMessages(src)
+                                       + perexport::messages(perexport::cautions(src.rec, src.lists))) {
             say(out, file + QStringLiteral(": ") + line);
             status = cli::BadInput;
         }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ansitext.h"
 #include "appinfo.h"
 #include "openclass.h"
 #include "classfile.h"
@@ -92,6 +93,11 @@ private Q_SLOTS:
     void writesTheDocumentedExample();
     void writesANewClass();
     void textEncodings();
+    void keepsMinimumManaOnLine82_data();
+    void keepsMinimumManaOnLine82();
+    void namesTextsTheFileCannotHold();
+    void refusesLinesItCouldNotReadBack();
+    void readsUtf8AfterAByteOrderMark();
     void roundTripsThroughABuffer();
     void readsWhatTheDecodersAllow();
     void decodeChoice_data();
@@ -148,7 +154,6 @@ void TestClassFile::textEncodings()
     r.txtParam00.clear();                   // plain: an empty line, not "Null"
     r.txtNum[0] = QStringLiteral("  ");     // blanks are kept
     r.txtParam22 = QStringLiteral("Null");  // indistinguishable from empty
-    r.txtParam120 = QStringLiteral("9.5");  // never in the file
     r.txtClsName = QStringLiteral("Kyle \u20ac \u4e2d"); // euro fits Windows-1252, the rest becomes ?
     const QList<QByteArray> lines = linesOf(mdlSaveQNF::classFileBytes(r, sampleDoc(), us()));
     QCOMPARE(lines.size(), classfile::kLines);
@@ -156,7 +161,131 @@ void TestClassFile::textEncodings()
     QCOMPARE(lines[18], QByteArray("  \r"));
     QCOMPARE(lines[37], QByteArray("Null\r"));
     QCOMPARE(lines[13], QByteArray("Kyle \x80 ?\r"));
-    QVERIFY(!mdlSaveQNF::classFileBytes(r, sampleDoc(), us()).contains("9.5"));
+}
+
+void TestClassFile::keepsMinimumManaOnLine82_data()
+{
+    QTest::addColumn<QString>("mana");
+    QTest::newRow("none: the 81 lines") << QString();
+    QTest::newRow("a number") << QStringLiteral("50");
+    QTest::newRow("blanks kept") << QStringLiteral(" 7.5 ");
+    QTest::newRow("Null is a text here") << QStringLiteral("Null");
+    QTest::newRow("not a number yet") << QStringLiteral("lots");
+}
+
+void TestClassFile::keepsMinimumManaOnLine82()
+{
+    QFETCH(QString, mana);
+    ClassRecord r = fullRecord();
+    const QByteArray without = mdlSaveQNF::classFileBytes(r, sampleDoc(), us());
+    r.txtParam120 = mana;
+    const QByteArray bytes = mdlSaveQNF::classFileBytes(r, sampleDoc(), us());
+    if (mana.isEmpty()) {
+        QCOMPARE(bytes, without);
+        QCOMPARE(linesOf(bytes).size(), classfile::kLines);
+    } else {
+        // The 81 lines as they were, and one more: readers of the 81 lines see no change.
+        QCOMPARE(bytes, without + ansi::encode(mana) + "\r\n");
+    }
+    const auto back = readBytes(bytes);
+    QVERIFY2(back.ok(), problemText(back).constData());
+    QCOMPARE(back->rec, r);
+    // Only line 82 is read; what follows it is not.
+    const auto more = readBytes(bytes + (mana.isEmpty() ? "\r\n" : "") + "junk\r\n\x01\x02");
+    QVERIFY2(more.ok(), problemText(more).constData());
+    QCOMPARE(more->rec.txtParam120, mana);
+}
+
+void TestClassFile::namesTextsTheFileCannotHold()
+{
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Null");
+    r.txtClsDesc[1] = QStringLiteral("Null");
+    r.txtParam00 = QStringLiteral("Null");
+    r.txtNum[4] = QStringLiteral("Null");
+    r.txtMaxVal[0] = QStringLiteral("Null");
+    r.txtClsVers = QStringLiteral("null");      // another text: kept
+    r.txtParam120 = QStringLiteral("Null");     // line 82 holds it as written
+    QStringList found;
+    for (const classfile::Loss &l : classfile::losses(r)) {
+        QVERIFY(!l.refused);
+        found << l.message();
+    }
+    QCOMPARE(found, (QStringList{
+                        "General Info, Class Description, Line 2: the class file cannot hold the text \"Null\": it is read back as empty",
+                        "General Info, Class Name: the class file cannot hold the text \"Null\": it is read back as empty",
+                        "General Info, File Number: the class file cannot hold the text \"Null\": it is read back as 1",
+                        "Inventory Number/Count Pairs, Group #5: the class file cannot hold the text \"Null\": it is read back as empty",
+                        "Inventory and Max Values, Group #1: the class file cannot hold the text \"Null\": it is read back as empty",
+                    }));
+    // And what the messages say is what reading does.
+    const auto back = readBytes(mdlSaveQNF::classFileBytes(r, sampleDoc(), us()));
+    QVERIFY(back.ok());
+    QCOMPARE(back->rec.txtClsName, QString());
+    QCOMPARE(back->rec.txtParam00, QStringLiteral("1"));
+    QCOMPARE(back->rec.txtParam120, QStringLiteral("Null"));
+    QCOMPARE(back->rec.txtClsVers, QStringLiteral("null"));
+}
+
+void TestClassFile::refusesLinesItCouldNotReadBack()
+{
+    // The longest line the reader takes is written and read back; one byte more is refused
+    // by both, the writer naming the field.
+    for (const qsizetype size : {classfile::kMaxLine, classfile::kMaxLine + 1, qsizetype(5 * 1024 * 1024)}) {
+        ClassRecord r;
+        r.txtParam30 = QString(size, QLatin1Char('7'));
+        const Result<QByteArray> bytes = mdlSaveQNF::classFile(r, sampleDoc(), us());
+        QCOMPARE(readBytes(mdlSaveQNF::classFileBytes(r, sampleDoc(), us())).ok(), size <= classfile::kMaxLine);
+        QCOMPARE(bytes.ok(), size <= classfile::kMaxLine);
+        QCOMPARE(classfile::losses(r).size(), size <= classfile::kMaxLine ? 0 : 1);
+        if (!bytes.ok())
+            QCOMPARE(bytes.problem().reason,
+                     QStringLiteral("Force Power Effect Modifiers, Chance that Force Pull will work: the text is %1 "
+                                    "characters long; a line of a class file holds at most %2")
+                         .arg(size)
+                         .arg(classfile::kMaxLine));
+    }
+    // An author text too, and no file is left behind.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.qnf"));
+    DocState d = sampleDoc();
+    d.AuthWebsite = QString(classfile::kMaxLine + 1, QLatin1Char('w'));
+    const Status saved = mdlSaveQNF::saveClassFile(path, ClassRecord(), d, us());
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.problem().reason.startsWith(QStringLiteral("Author Info, Created by, Website: the text is")),
+             qPrintable(saved.problem().reason));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestClassFile::readsUtf8AfterAByteOrderMark()
+{
+    ClassRecord r = fullRecord();
+    r.txtClsName = QStringLiteral("Caf\u00e9 \u20ac");
+    r.txtClsDesc[0] = QStringLiteral("\u4e2d");
+    const QByteArray utf8 = "\xEF\xBB\xBF" + ansi::decode(mdlSaveQNF::classFileBytes(r, sampleDoc(), us())).toUtf8();
+    // A character Windows-1252 lacks was "?" in the file; in UTF-8 it is the character.
+    QByteArray withWide = utf8;
+    withWide.replace(QByteArray("\r\n?\r\n"), QByteArray("\r\n\xE4\xB8\xAD\r\n"));
+    const auto back = readBytes(withWide);
+    QVERIFY2(back.ok(), problemText(back).constData());
+    QCOMPARE(back->rec.txtClsName, QStringLiteral("Caf\u00e9 \u20ac"));
+    QCOMPARE(back->rec.txtClsDesc[0], QStringLiteral("\u4e2d"));
+    QCOMPARE(back->notes.size(), 1);
+    QCOMPARE(back->notes[0].line, 0);
+    QVERIFY2(back->notes[0].reason.contains(QStringLiteral("UTF-8 byte order mark"))
+                 && back->notes[0].reason.contains(QStringLiteral("saved in Windows-1252"))
+                 && back->notes[0].reason.contains(QStringLiteral("become \"?\"")),
+             qPrintable(back->notes[0].reason));
+    // Written back: Windows-1252, no mark.
+    const QByteArray again = mdlSaveQNF::classFileBytes(back->rec, back->doc, us());
+    QVERIFY(again.startsWith(appinfo::kVersionShort));
+    QVERIFY(again.contains("\r\nCaf\xE9 \x80\r\n"));
+    // Every character fits: the note says nothing of "?".
+    r.txtClsDesc[0] = QStringLiteral("plain");
+    const auto fits = readBytes("\xEF\xBB\xBF" + ansi::decode(mdlSaveQNF::classFileBytes(r, sampleDoc(), us())).toUtf8());
+    QVERIFY(fits.ok());
+    QCOMPARE(fits->notes.size(), 1);
+    QVERIFY(!fits->notes[0].reason.contains(QStringLiteral("\"?\"")));
 }
 
 void TestClassFile::roundTripsThroughABuffer()
@@ -173,7 +302,6 @@ void TestClassFile::roundTripsThroughABuffer()
     QVERIFY2(back.ok(), problemText(back).constData());
 
     ClassRecord want = r;
-    want.txtParam120.clear();
     want.txtParam23.clear();
     QCOMPARE(back->rec, want);
     QCOMPARE(back->doc.AppVer, QStringLiteral("0.3"));
@@ -275,6 +403,18 @@ void TestClassFile::rejectsMalformedFiles_data()
                                           << "position 8 is past the end of its list, which has 8 entries";
     QTest::newRow("force rank past 0-4") << with(81, " 5 ") << 81 << "past the end of its list, which has 5 entries";
     QTest::newRow("below -1") << with(18, "-7") << 18 << "is not a list position";
+    QTest::newRow("line 82 too long") << crlf(good) + QByteArray(classfile::kMaxLine + 1, '5') + "\r\n" << 82
+                                      << "longer than a class file's line can be";
+    // Text of other encodings: one message naming the encoding, not a line's complaint.
+    const QByteArray file = crlf(good);
+    QByteArray utf16;
+    for (char c : file)
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("UTF-16 with its mark") << "\xFF\xFE" + utf16 << 0 << "the file is UTF-16 text";
+    QTest::newRow("UTF-16 big-endian") << QByteArray("\xFE\xFF\0" "0", 4) << 0 << "the file is UTF-16 text";
+    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0" "0\0\0\0", 8) << 0 << "the file is UTF-32 text";
+    QTest::newRow("UTF-16 without a mark") << utf16 << 0 << "a NUL byte beside every letter, as UTF-16 text does";
+    QTest::newRow("NUL bytes") << QByteArray(5000, '\0') << 0 << "mostly NUL bytes; it is not text";
 }
 
 void TestClassFile::rejectsMalformedFiles()

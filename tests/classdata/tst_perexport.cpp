@@ -60,6 +60,10 @@ private Q_SLOTS:
     void pairsNeedTheirCount();
     void refusesWhatItCannotWrite();
     void onlyTheExportTimeChanges();
+    void cautionsSayWhatTheGameGets_data();
+    void cautionsSayWhatTheGameGets();
+    void typedItemsAreNamedInProblems();
+    void textWithoutChecksHasNoBrokenLines();
     void writesThroughATemporaryFile();
 };
 
@@ -148,6 +152,98 @@ void TestPerExport::refusesWhatItCannotWrite()
     QVERIFY(writeFile(path, "old"));
     QVERIFY(!ExportPer(path, {r, DocState(), smallLists()}, kNow, us()).ok());
     QCOMPARE(readFile(path), QByteArray("old"));
+}
+
+void TestPerExport::cautionsSayWhatTheGameGets_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("typedRank");
+    QTest::addColumn<QStringList>("cautions");
+    const QString group = QStringLiteral("Inventory Number/Count Pairs, Group #1: the count ");
+    QTest::newRow("a plain count") << "150" << "" << QStringList();
+    QTest::newRow("a word") << "lots" << "" << QStringList{group + "\"lots\" is not a number; it is exported as written"};
+    QTest::newRow("below zero") << "-5" << "" << QStringList{group + "\"-5\" is below zero; it is exported as written"};
+    QTest::newRow("20 digits") << "12345678901234567890" << ""
+                               << QStringList{group + "\"12345678901234567890\" is more than the largest count, "
+                                                      "2147483647; it is exported as written"};
+    QTest::newRow("a rank typed past 4") << "" << "9"
+                                         << QStringList{"Force Powers, Force Pull: '9' is not a rank of the list (0 to 4); "
+                                                        "the power is left out of the personality file, as for rank 0"};
+    QTest::newRow("a rank typed as a word") << "" << "x"
+                                            << QStringList{"Force Powers, Force Pull: 'x' is not a rank of the list (0 to "
+                                                           "4); the power is left out of the personality file, as for "
+                                                           "rank 0"};
+}
+
+void TestPerExport::cautionsSayWhatTheGameGets()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, typedRank);
+    QFETCH(QStringList, cautions);
+    ClassRecord r;
+    r.cmbItem[0] = 3; // Energy Cells
+    r.txtNum[0] = count;
+    r.cmbFPVal[4] = -1;
+    TypedChoices typed;
+    if (!typedRank.isEmpty())
+        typed.insert({Field::cmbFPVal, 4}, typedRank);
+    QCOMPARE(perexport::messages(perexport::cautions(r, smallLists(), &typed)), cautions);
+    // They stop nothing: the export keeps its rule, the count as typed and no rank.
+    const ExportSource src{r, authoredDoc(), smallLists(), &typed};
+    QVERIFY(perexport::problems(src).isEmpty());
+    const QByteArray file = *perexport::personalityFile(src, kNow, us());
+    QCOMPARE(file.contains("param 03: " + count.toLatin1() + "\r\n"), !count.isEmpty());
+    QVERIFY(!file.contains("param 124"));
+}
+
+void TestPerExport::typedItemsAreNamedInProblems()
+{
+    // An item typed that is no item of the list: the typed text is named, with or without a
+    // count (only a count stops the export).
+    ClassRecord r;
+    r.txtNum[2] = QStringLiteral("5");
+    const TypedChoices typed{{{Field::cmbItem, 2}, QStringLiteral("Fields")},
+                             {{Field::cmbItem, 3}, QStringLiteral("Bacta")},
+                             {{Field::cmbDefWeap, 0}, QStringLiteral("Blaster")}};
+    QCOMPARE(perexport::messages(perexport::problems(r, smallLists(), &typed)),
+             QStringList{"Inventory Number/Count Pairs, Group #3: 'Fields' is not an item of the list"});
+    QCOMPARE(perexport::messages(perexport::cautions(r, smallLists(), &typed)),
+             (QStringList{"General Info, Default Weapon: 'Blaster' is not a weapon of the list",
+                          "Inventory Number/Count Pairs, Group #4: 'Bacta' is not an item of the list"}));
+    // A choice selected is no typed text, whatever the window last said.
+    r.cmbItem[2] = 0;
+    QVERIFY(perexport::problems(r, smallLists(), &typed).isEmpty());
+    const ExportSource src{r, DocState(), smallLists(), &typed};
+    QCOMPARE(perexport::problemMessages(src), QStringList());
+}
+
+void TestPerExport::textWithoutChecksHasNoBrokenLines()
+{
+    // A line break in any text: the export refuses, and the text without the checks (the
+    // preview's) leaves out the line it would break, never showing a part of it as a line.
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Snip\nparam 01: 124");
+    r.txtParam00 = QStringLiteral("1\r\nparam 22: 5");
+    r.cmbItem[0] = 3;
+    r.txtNum[0] = QStringLiteral("5\n6");
+    DocState d = authoredDoc();
+    d.LastAuthName = QStringLiteral("Jan\rparam 23: 1");
+    const ExportSource src{r, d, smallLists()};
+    QVERIFY(!perexport::personalityFile(src, kNow, us()).ok());
+    const QByteArray text = perexport::fileText(src, kNow, us());
+    QVERIFY(!text.contains("param 01") && !text.contains("param 22") && !text.contains("param 23"));
+    QVERIFY(!text.contains("param 00") && !text.contains("param 02") && !text.contains("param 03"));
+    QVERIFY(!text.contains("Snip") && !text.contains("Jan"));
+    for (const QByteArray &line : text.split('\n').mid(0, text.count('\n')))
+        QVERIFY2(line.endsWith('\r') && line.count('\r') == 1, line.constData());
+    // Mended, every line is there again.
+    r.txtClsName = QStringLiteral("Snip");
+    r.txtParam00 = QStringLiteral("1");
+    r.txtNum[0] = QStringLiteral("5");
+    d.LastAuthName = QStringLiteral("Jan");
+    const QByteArray mended = perexport::fileText({r, d, smallLists()}, kNow, us());
+    QCOMPARE(mended.count('\n'), text.count('\n') + 5);
+    QCOMPARE(mended, *perexport::personalityFile({r, d, smallLists()}, kNow, us()));
 }
 
 void TestPerExport::onlyTheExportTimeChanges()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ansitext.h"
 #include "countrule.h"
 #include "fields.h"
 #include "perexport.h"
@@ -96,7 +97,8 @@ QString pick(QRandomGenerator &g, const QStringList &from)
 ClassRecord randomRecord(QRandomGenerator &g, const ClassLists &lists)
 {
     static const QStringList numbers = {"", "1", "1.5", " 2 ", "-0.005", "2.675", "1e3", "3,5", "100", "+7"};
-    static const QStringList counts = {"1", "5", "1.5", " 7 ", "abc", "0", "200", "x y"};
+    static const QStringList counts = {"1", "5", "1.5", " 7 ", "007", "0", "200", "2147483647"};
+    static const QStringList maxValues = {"1", "5", "1.5", " 7 ", "abc", "0", "200", "x y"};
     auto choice = [&](int size) { return int(g.bounded(size + 1)) - 1; }; // -1 = nothing chosen
     ClassRecord r;
     r.txtClsName = randomText(g);
@@ -119,7 +121,7 @@ ClassRecord randomRecord(QRandomGenerator &g, const ClassLists &lists)
     for (int k = 0; k < ClassRecord::kMaxValues; ++k) {
         r.cmbInv[k] = choice(int(lists.invMaxVal.size()));
         if (r.cmbInv[k] >= 0 && g.bounded(2))
-            r.txtMaxVal[k] = pick(g, counts);
+            r.txtMaxVal[k] = pick(g, maxValues);
     }
     for (int &rank : r.cmbFPVal)
         rank = choice(fields::kForceRanks);
@@ -161,6 +163,11 @@ private Q_SLOTS:
     void goldenClassRoundTrips();
     void randomClassesRoundTrip();
     void readsTheExportsCommentBlock();
+    void notesCountsTheGameWouldNotGet_data();
+    void notesCountsTheGameWouldNotGet();
+    void notesWhatTheClassFileCannotHold();
+    void readsOtherEncodings_data();
+    void readsOtherEncodings();
     void handWrittenFiles_data();
     void handWrittenFiles();
     void refusesWhatIsNoPersonalityFile_data();
@@ -241,7 +248,111 @@ void TestPerImport::readsTheExportsCommentBlock()
     QCOMPARE(labelled->doc.LastAuthName, QStringLiteral("Greedo"));
     QCOMPARE(labelled->doc.LastAuthWebsite, QStringLiteral("g.example"));
     QCOMPARE(noteLines(labelled->notes),
-             QStringList{"line 4: the creation date \"soon\" cannot be read; the class has none"});
+             QStringList{"line 4: the creation date \"soon\" cannot be read as a date; it is kept as written"});
+    // Kept as the class file keeps such a date: the next export writes it again.
+    QCOMPARE(labelled->doc.dtCreatedText, QStringLiteral("soon"));
+    QVERIFY(exported(labelled->rec, labelled->doc, smallLists(), kNow).contains("\r\n#    Created on: soon\r\n"));
+}
+
+void TestPerImport::notesCountsTheGameWouldNotGet_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QString>("note"); // empty: none
+    QTest::newRow("plain") << QByteArray("150") << QString();
+    QTest::newRow("blanks and a fraction") << QByteArray(" 1.5 ") << QString();
+    QTest::newRow("the largest") << QByteArray("2147483647") << QString();
+    QTest::newRow("empty") << QByteArray("")
+                           << "line 3: param 03: the count is empty; without it the item (param 02) is not exported";
+    QTest::newRow("blanks only") << QByteArray("  ")
+                                 << "line 3: param 03: the count \"  \" is not a number; it is kept as written";
+    QTest::newRow("NaN") << QByteArray("NaN") << "line 3: param 03: the count \"NaN\" is not a number; it is kept as written";
+    QTest::newRow("hexadecimal") << QByteArray("0x7A")
+                                 << "line 3: param 03: the count \"0x7A\" is not a number; it is kept as written";
+    QTest::newRow("below zero") << QByteArray("-5") << "line 3: param 03: the count \"-5\" is below zero; it is kept as written";
+    QTest::newRow("exponent") << QByteArray("1e308")
+                              << "line 3: param 03: the count \"1e308\" is more than the largest count, 2147483647; it is "
+                                 "kept as written";
+    QTest::newRow("20 digits") << QByteArray("12345678901234567890")
+                               << "line 3: param 03: the count \"12345678901234567890\" is more than the largest count, "
+                                  "2147483647; it is kept as written";
+    QTest::newRow("one past the largest") << QByteArray("2147483648")
+                                          << "line 3: param 03: the count \"2147483648\" is more than the largest count, "
+                                             "2147483647; it is kept as written";
+    QTest::newRow("decimal comma") << QByteArray("1,22")
+                                   << "line 3: param 03: the count \"1,22\" is not written as the game reads numbers "
+                                      "(1.22 would be); it is kept as written";
+    QTest::newRow("small exponent") << QByteArray("2e1")
+                                    << "line 3: param 03: the count \"2e1\" is not written as the game reads numbers "
+                                       "(20.00 would be); it is kept as written";
+    QTest::newRow("plus sign") << QByteArray("+5")
+                               << "line 3: param 03: the count \"+5\" is not written as the game reads numbers "
+                                  "(5.00 would be); it is kept as written";
+}
+
+void TestPerImport::notesCountsTheGameWouldNotGet()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(QString, note);
+    // Energy Cells (11) keeps the count as given; the count is checked by the rule that
+    // marks it in the class window.
+    const auto read = import(body("param 02: 11\nparam 03: " + count + "\n"));
+    QVERIFY2(read.ok(), problemText(read).constData());
+    QCOMPARE(noteLines(read->notes), note.isEmpty() ? QStringList() : QStringList{note});
+    QCOMPARE(read->rec.txtNum[0], QString::fromLatin1(count));
+    // Whatever the import notes, the class window marks; and no more.
+    const auto cautions = perexport::cautions(read->rec, smallLists());
+    QCOMPARE(cautions.isEmpty(), note.isEmpty() || count.isEmpty());
+    // An item that always counts 1 gets 1, with its own note only.
+    const auto forced = import(body("param 02: 121\nparam 03: " + count + "\n"));
+    QVERIFY(forced.ok());
+    QCOMPARE(forced->rec.txtNum[0], count.isEmpty() ? QString() : QStringLiteral("1"));
+    QCOMPARE(forced->notes.size(), count == "1" ? 0 : 1);
+}
+
+void TestPerImport::notesWhatTheClassFileCannotHold()
+{
+    const auto read = import("# Class Name: Null\n# Version: Null\nversion 2\nparam 00: Null\nparam 120: 50\n");
+    QVERIFY(read.ok());
+    QCOMPARE(noteLines(read->notes),
+             (QStringList{"General Info, Class Name: the class file cannot hold the text \"Null\": it is read back as empty",
+                          "General Info, Class Version: the class file cannot hold the text \"Null\": it is read back as empty",
+                          "General Info, File Number: the class file cannot hold the text \"Null\": it is read back as 1"}));
+    QCOMPARE(read->rec.txtParam120, QStringLiteral("50"));
+}
+
+void TestPerImport::readsOtherEncodings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem"); // empty: read, with the note of UTF-8
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF# Class Name: Caf\xC3\xA9\r\nversion 2\r\nparam 00: 1\r\n")
+                                         << QString();
+    QByteArray wide("\xFF\xFE");
+    for (char c : QByteArray("version 2\r\nparam 00: 1\r\n"))
+        wide += QByteArray(1, c) + '\0';
+    QTest::newRow("UTF-16 with its mark") << wide << "c.per: the file is UTF-16 text (it starts with a UTF-16 byte order "
+                                                    "mark); Quorlan reads Windows-1252 text, the game's encoding, or UTF-8";
+    QTest::newRow("UTF-16 without it") << wide.mid(2)
+                                       << "c.per: the file holds a NUL byte beside every letter, as UTF-16 text does; "
+                                          "Quorlan reads Windows-1252 text, the game's encoding, or UTF-8";
+}
+
+void TestPerImport::readsOtherEncodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    const auto read = import(file);
+    if (!problem.isEmpty()) {
+        QVERIFY(!read.ok());
+        QCOMPARE(read.problem().compact(), problem);
+        return;
+    }
+    QVERIFY2(read.ok(), problemText(read).constData());
+    QCOMPARE(read->rec.txtClsName, QStringLiteral("Caf\u00e9"));
+    QCOMPARE(noteLines(read->notes), QStringList{ansi::utf8Note(true)});
+    // The export is Windows-1252, without a mark.
+    const QByteArray out = exported(read->rec, read->doc, smallLists(), kNow);
+    QVERIFY(out.startsWith("# Jedi"));
+    QVERIFY(out.contains("# Class Name: Caf\xE9\r\n"));
 }
 
 void TestPerImport::handWrittenFiles_data()
@@ -367,7 +478,7 @@ void TestPerImport::hostileFilesGiveNotes()
     QCOMPARE(read->rec.txtParam00, QString("a") + QChar(0) + "b");
     QCOMPARE(notes[2], "line 5: param 04: no entry of weap.dat or invnumcount.dat has the code 2147483648; "
                        "Inventory Number/Count Pairs, Group #2 is left empty");
-    QCOMPARE(notes[3], "line 6: param 05: \"-3\" is below zero; it is kept as written");
+    QCOMPARE(notes[3], "line 6: param 05: the count \"-3\" is below zero; it is kept as written");
     QCOMPARE(notes[4], "line 8: param 51: \"-1\" is below zero; it is kept as written");
     QCOMPARE(read->rec.txtMaxVal[0], QStringLiteral("-1"));
 

@@ -225,6 +225,15 @@ void TestTextRules::twoDecimals_data()
     QTest::newRow("lone sign") << "-" << "";
     QTest::newRow("bad exponent") << "1e" << "";
     QTest::newRow("huge exponent") << "1e999999999" << "";
+    // At the limit of digits before the point, counted on what is written: what the rule
+    // gives, it takes back.
+    const QString nines(309, QLatin1Char('9'));
+    QTest::newRow("309 digits") << nines << nines + ".00";
+    QTest::newRow("309 digits that round up") << nines + ".995" << "";
+    QTest::newRow("309 digits just below") << nines + ".994" << nines + ".99";
+    QTest::newRow("310 digits") << "1" + QString(309, QLatin1Char('0')) << "";
+    QTest::newRow("exponent to 309 digits") << "1e308" << "1" + QString(308, QLatin1Char('0')) + ".00";
+    QTest::newRow("exponent to 310 digits") << "1e309" << "";
 }
 
 void TestTextRules::twoDecimals()
@@ -236,6 +245,9 @@ void TestTextRules::twoDecimals()
         QVERIFY2(!got.has_value(), qPrintable(got.value_or(QString())));
     else
         QCOMPARE(got.value_or(QStringLiteral("<none>")), want);
+    // Every number written reads back as itself.
+    if (got)
+        QCOMPARE(numtext::twoDecimals(*got).value_or(QStringLiteral("<none>")), *got);
 }
 
 void TestTextRules::roundedInteger_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "openclass.h"
 #include "classfile.h"
 #include "clitool.h"
 
@@ -44,6 +45,10 @@ private Q_SLOTS:
     void exportsAClass();
     void checkReportsEveryProblem();
     void importsAPersonalityFile();
+    void keepsTheMinimumMana();
+    void importsIntoAClassWithItsOwnWeaponList();
+    void refusesToWriteWhatItCouldNotReadBack();
+    void checkReportsCountsTheGameWouldNotGet();
     void checksPersonalityFiles();
     void usageErrors_data();
     void usageErrors();
@@ -152,14 +157,6 @@ void TestCli::importsAPersonalityFile()
     QVERIFY(mdlOpenQNF::openClassFile(qnf, "back.qnf", {10, 20, 8}).ok());
 
     // A file that is no personality file writes nothing; nor does a target that is the file.
-    // Nor has a class file a line for the minimum mana: the import says so.
-    QVERIFY(f.open(QIODevice::Append));
-    f.write("param 120: 5\r\n");
-    f.close();
-    const Run mana = run({"import", per, qnf});
-    QCOMPARE(mana.status, int(cli::BadInput));
-    QVERIFY2(mana.err.contains(per + ": param 120 (Character Modifiers, Minimum Mana) has no line in a class file"),
-             qPrintable(mana.err));
 
     const QString other = m_dir.filePath("other.qnf");
     const Run refused = run({"import", save("x.qnf", r), other});
@@ -169,6 +166,119 @@ void TestCli::importsAPersonalityFile()
     const QByteArray before = readFile(per);
     QCOMPARE(run({"import", per, per}).status, int(cli::BadInput));
     QCOMPARE(readFile(per), before);
+}
+
+void TestCli::keepsTheMinimumMana()
+{
+    // Import, save, open, export: param 120 goes all the way.
+    const QString per = m_dir.filePath("mana.per"), qnf = m_dir.filePath("mana.qnf"), again = m_dir.filePath("again.per");
+    QFile f(per);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("version 2\r\nparam 00: 1\r\nparam 120: 7.5\r\n");
+    f.close();
+    const Run imported = run({"import", per, qnf});
+    QCOMPARE(imported.status, int(cli::Ok));
+    QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
+    QVERIFY(readFile(qnf).endsWith("\r\n7.5\r\n"));
+    QCOMPARE(run({"export", qnf, again}).status, int(cli::Ok));
+    QVERIFY(readFile(again).contains("\r\nparam 120: 7.50\r\n"));
+}
+
+void TestCli::importsIntoAClassWithItsOwnWeaponList()
+{
+    // A class with a weapon list of its own, in an order of its own.
+    const QByteArray own = "130,\"Lightsaber\"\r\n124,\"Thermal Detonator\"\r\n129,\"Concussion Rifle\"\r\n"
+                           "122,\"Bryar Pistol\"\r\n131,\"Carbonite Gun\"\r\n";
+    auto folderWith = [&](const QString &name, const QByteArray &list) {
+        QDir(m_dir.path()).mkdir(name);
+        QFile l(m_dir.filePath(name + "/weap_cls.dat"));
+        if (!l.open(QIODevice::WriteOnly) || l.write(list) != list.size())
+            qFatal("cannot write the list");
+        return m_dir.filePath(name);
+    };
+    const QString from = folderWith("from", own);
+    ClassRecord r;
+    r.cmbDefWeap = 1;                          // Thermal Detonator, 124
+    r.cmbItem[0] = 5 + 1;                      // Energy Cells, 11, after the five weapons
+    r.txtNum[0] = QStringLiteral("150");
+    r.cmbItem[1] = 2;                          // Concussion Rifle, 129
+    r.txtNum[1] = QStringLiteral("3");
+    r.cmbParam38 = 0;                          // Lightsaber, 130
+    r.cmbParam39 = 4;                          // Carbonite Gun, 131
+    const QString cls = save("from/cls.qnf", r), per = m_dir.filePath("cls.per");
+    QCOMPARE(run({"export", cls, per}).status, int(cli::Ok));
+    QVERIFY(readFile(per).contains("param 01: 124\r\n\r\nparam 02: 11\r\nparam 03: 150\r\nparam 04: 129\r\n"));
+
+    // Into a folder with the same list, by name and with --to: read back, the same class.
+    const QString to = folderWith("to", own), batch = folderWith("batch", own);
+    QCOMPARE(run({"import", per, to + "/cls.qnf"}).status, int(cli::Ok));
+    QCOMPARE(run({"import", "--to", batch, per}).status, int(cli::Ok));
+    for (const QString &dir : {to, batch}) {
+        const auto back = openclass::openClass(QDir::toNativeSeparators(dir + "/cls.qnf"), "cls.qnf",
+                                              QStringLiteral(QUORLAN_DATA_DIR));
+        QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.problem().compact()));
+        QCOMPARE(back->lists.weapListName, QStringLiteral("weap_cls.dat"));
+        QCOMPARE(back->rec, r);
+    }
+    // Into a folder without a list of the class's own: the program's list, by code too.
+    QDir(m_dir.path()).mkdir("plain");
+    QCOMPARE(run({"import", per, m_dir.filePath("plain/cls.qnf")}).status, int(cli::Ok));
+    const auto plain = openclass::openClass(QDir::toNativeSeparators(m_dir.filePath("plain/cls.qnf")), "cls.qnf",
+                                           QStringLiteral(QUORLAN_DATA_DIR));
+    QVERIFY(plain.ok());
+    QCOMPARE(plain->lists.weapons[plain->rec.cmbDefWeap].code, 124);
+    QCOMPARE(plain->lists.items()[plain->rec.cmbItem[0]].code, 11);
+
+    // A list that lacks a code: a note naming the code and the list, never another weapon.
+    const QString lacking = folderWith("lacking", own.left(own.indexOf("131,")));
+    const Run noted = run({"import", per, lacking + "/cls.qnf"});
+    QCOMPARE(noted.status, int(cli::BadInput));
+    QVERIFY2(noted.err.contains(":37: param 39: no entry of weap_cls.dat has the code 131 (11 + 120); "
+                                "Force Power Effect Modifiers, Non-pullable weapon #2 is left empty"),
+             qPrintable(noted.err));
+    const auto lacks = openclass::openClass(QDir::toNativeSeparators(lacking + "/cls.qnf"), "cls.qnf",
+                                           QStringLiteral(QUORLAN_DATA_DIR));
+    QVERIFY(lacks.ok());
+    QCOMPARE(lacks->rec.cmbParam39, -1);
+    QCOMPARE(lacks->rec.cmbDefWeap, 1);
+    // A list that cannot be read: nothing is written.
+    const QString broken = folderWith("broken", "130,\"Light");
+    const Run refused = run({"import", per, broken + "/cls.qnf"});
+    QCOMPARE(refused.status, int(cli::BadInput));
+    QVERIFY2(refused.err.contains("weap_cls.dat:1: record 1: a quoted item has no closing quote"), qPrintable(refused.err));
+    QVERIFY(!QFile::exists(broken + "/cls.qnf"));
+}
+
+void TestCli::refusesToWriteWhatItCouldNotReadBack()
+{
+    const QString per = m_dir.filePath("long.per"), qnf = m_dir.filePath("long.qnf");
+    QFile f(per);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("# Class Name: " + QByteArray(5 << 20, 'x') + "\r\nversion 2\r\nparam 00: 1\r\n");
+    f.close();
+    const Run done = run({"import", per, qnf});
+    QCOMPARE(done.status, int(cli::BadInput));
+    QVERIFY2(done.err.contains(per + ": General Info, Class Name: the text is 5242880 characters long; a line of a "
+                                     "class file holds at most 4194304; " + qnf + " was not written"),
+             qPrintable(done.err.left(300)));
+    QVERIFY(!QFile::exists(qnf));
+}
+
+void TestCli::checkReportsCountsTheGameWouldNotGet()
+{
+    ClassRecord r;
+    r.cmbItem[0] = 10 + 1; // Energy Cells
+    r.txtNum[0] = QStringLiteral("NaN");
+    r.cmbItem[1] = 10 + 2;
+    r.txtNum[1] = QStringLiteral("12");
+    const QString cls = save("counts.qnf", r);
+    const Run checked = run({"check", cls});
+    QCOMPARE(checked.status, int(cli::BadInput));
+    QCOMPARE(checked.out, cls + ": Inventory Number/Count Pairs, Group #1: the count \"NaN\" is not a number; it is "
+                                "exported as written\n");
+    // The export keeps its rule: the count as typed.
+    QCOMPARE(run({"export", cls, m_dir.filePath("counts.per")}).status, int(cli::Ok));
+    QVERIFY(readFile(m_dir.filePath("counts.per")).contains("param 03: NaN\r\n"));
 }
 
 void TestCli::checksPersonalityFiles()
