@@ -5,6 +5,7 @@
 
 #include "appinfo.h"
 #include "openclass.h"
+#include "listmap.h"
 #include "liststore.h"
 #include "classfile.h"
 #include "frmprop.h"
@@ -340,7 +341,12 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString 
     // The state the file will hold; the window takes it only once the file is written.
     ClassDocument *document = doc->document();
     DocState next = savedState(document->state(), path, title, author(), m_seams.clock->now());
-    const Status written = mdlSaveQNF::saveClassFile(path, document->record(), next);
+    // The file is read back against the weapon list beside it (its own, else the
+    // program's), which need not be the window's: its positions are those of that list,
+    // found by the weapons' codes, so that the class opens with the weapons the user sees.
+    ListLoad target = loadLists(path, title);
+    const listmap::Mapped mapped = listmap::toLists(document->record(), document->lists(), target.lists);
+    const Status written = mdlSaveQNF::saveClassFile(path, mapped.rec, next);
     if (!written) {
         const Problem &p = written.problem();
         m_seams.prompts->message(this,
@@ -360,6 +366,20 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString 
     setStatusText(QStringLiteral(".qnf file saved"));
     addRecentFile(path, title);
     document->setModified(false);
+    // What the file could not hold as the window shows it; the window keeps it all.
+    QStringList lost;
+    for (const Problem &p : std::as_const(target.problems))
+        lost << p.compact();
+    lost << mapped.lost;
+    for (const classfile::Loss &loss : classfile::losses(document->record()))
+        lost << loss.message();
+    if (!lost.isEmpty())
+        m_seams.prompts->message(this,
+                                 QStringLiteral("The class was saved to %1, but the class file does not hold "
+                                                "everything the window shows; opened again, the class will "
+                                                "differ here:\n\n%2")
+                                     .arg(path, lost.join(QLatin1Char('\n'))),
+                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     return true;
 }
 
@@ -513,7 +533,7 @@ void frmMain::mnuExportPer_Click()
     if (!path || !doc)
         return;
     const ClassDocument *document = doc->document();
-    const ExportSource src{document->record(), document->state(), document->lists()};
+    const ExportSource src{document->record(), document->state(), document->lists(), &document->typedChoices()};
     const Status done = ExportPer(*path, src, m_seams.clock->now());
     if (!done) {
         m_seams.prompts->message(this,

@@ -51,6 +51,21 @@ void ClassDocument::setChoice(FieldRef ref, int position)
     if (held == position)
         return;
     held = position;
+    if (position >= 0)
+        m_typed.remove(ref);
+    Q_EMIT changed(ref);
+}
+
+void ClassDocument::setTypedChoice(FieldRef ref, const QString &text)
+{
+    const bool kept = fields::choice(m_rec, ref) < 0 && !text.isEmpty();
+    const auto it = m_typed.constFind(ref);
+    if (kept ? (it != m_typed.constEnd() && *it == text) : it == m_typed.constEnd())
+        return;
+    if (kept)
+        m_typed.insert(ref, text);
+    else
+        m_typed.remove(ref);
     Q_EMIT changed(ref);
 }
 
@@ -63,11 +78,10 @@ void ClassDocument::setRecord(const ClassRecord &rec)
             setText(ref, fields::text(rec, ref));
     };
     for (const ClassFileLine &l : classfile::layout()) {
-        if (l.kind == LineKind::Plain || l.kind == LineKind::NullText || l.kind == LineKind::Choice)
+        if (l.kind == LineKind::Plain || l.kind == LineKind::NullText || l.kind == LineKind::Choice
+            || l.kind == LineKind::Extra)
             set(l.field);
     }
-    // The one field that the class file does not hold.
-    set({Field::txtParam120});
 }
 
 void ClassDocument::setModified(bool modified)

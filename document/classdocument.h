@@ -4,6 +4,7 @@
 #include "classrecord.h"
 #include "fields.h"
 #include "gamelists.h"
+#include "perexport.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -32,6 +33,11 @@ public:
     // nothing selected (-1). A choice alone never marks the class modified: picking from a
     // list does not, typing into a choice's edit box does (the window says so).
     void setChoice(FieldRef ref, int position);
+    // What a choice's edit box shows, as the window tells it: kept while the choice is
+    // nothing selected (a text that is no entry of the list), for the marks and the export's
+    // messages; a choice selected forgets it.
+    void setTypedChoice(FieldRef ref, const QString &text);
+    const TypedChoices &typedChoices() const { return m_typed; }
     // Every field in class file order (an item before its count, so the count rule sees
     // the item), each as setText/setChoice sets it.
     void setRecord(const ClassRecord &rec);
@@ -72,6 +78,7 @@ private:
     std::optional<qint32> itemCode(int pair) const;
 
     ClassRecord m_rec;
+    TypedChoices m_typed;
     DocState m_state;
     ClassLists m_lists;
 };

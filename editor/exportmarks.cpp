@@ -2,6 +2,7 @@
 #include "exportmarks.h"
 
 #include "classdocument.h"
+#include "classfile.h"
 #include "plaintext.h"
 
 #include <QEvent>
@@ -60,15 +61,31 @@ bool ExportMarks::isMarked(FieldRef field) const
 
 void ExportMarks::update()
 {
-    QList<perexport::FieldProblem> now = perexport::problems(m_document->record(), m_document->lists());
-    if (now == m_problems)
+    const ClassRecord &rec = m_document->record();
+    const TypedChoices &typed = m_document->typedChoices();
+    QList<perexport::FieldProblem> now = perexport::problems(rec, m_document->lists(), &typed);
+    QList<perexport::FieldProblem> cautions = perexport::cautions(rec, m_document->lists(), &typed);
+    for (const classfile::Loss &loss : classfile::losses(rec))
+        cautions << perexport::FieldProblem{loss.field, loss.reason};
+    if (now == m_problems && cautions == m_cautions)
         return;
-    for (const perexport::FieldProblem &p : std::as_const(m_problems))
-        if (std::none_of(now.cbegin(), now.cend(), [&](const auto &q) { return q.field == p.field; }))
-            unmark(p.field);
-    for (const perexport::FieldProblem &p : std::as_const(now))
-        mark(p.field, p.message());
+    // One mark a field, with every message of it.
+    QList<FieldRef> order;
+    QHash<FieldRef, QStringList> messages;
+    for (const auto *list : {&now, &cautions})
+        for (const perexport::FieldProblem &p : *list) {
+            if (!messages.contains(p.field))
+                order << p.field;
+            messages[p.field] << p.message();
+        }
+    for (const auto *list : {&m_problems, &m_cautions})
+        for (const perexport::FieldProblem &p : *list)
+            if (!messages.contains(p.field))
+                unmark(p.field);
+    for (const FieldRef &f : std::as_const(order))
+        mark(f, messages.value(f).join(QLatin1Char('\n')));
     m_problems = std::move(now);
+    m_cautions = std::move(cautions);
     Q_EMIT problemsChanged();
 }
 

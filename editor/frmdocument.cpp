@@ -131,13 +131,16 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
             if (fi.kind == FieldKind::Choice) {
                 QComboBox *c = d->controls.combo(ref);
                 auto follow = [this, c, ref] {
-                    if (!d->showing)
-                        d->document->setChoice(ref, position(c));
+                    if (d->showing)
+                        return;
+                    d->document->setChoice(ref, position(c));
+                    d->document->setTypedChoice(ref, c->currentText());
                 };
                 connect(c, &QComboBox::currentIndexChanged, this, follow);
                 connect(c->lineEdit(), &QLineEdit::textChanged, this, follow);
                 connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c, ref] {
                     d->document->setChoice(ref, position(c));
+                    d->document->setTypedChoice(ref, c->currentText());
                     d->document->setModified(true);
                 });
             } else {

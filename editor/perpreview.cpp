@@ -22,9 +22,6 @@
 
 namespace {
 
-// The export's moment (line 14) changes by itself; it is never marked.
-constexpr int kExportTimeLine = 13;
-
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
 
@@ -33,9 +30,7 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 QList<int> diffLines(const QStringList &before, const QStringList &now)
 {
     const qsizetype n = before.size(), m = now.size();
-    auto same = [&](qsizetype i, qsizetype j) {
-        return (i == kExportTimeLine && j == kExportTimeLine) || before[i] == now[j];
-    };
+    auto same = [&](qsizetype i, qsizetype j) { return before[i] == now[j]; };
     std::vector<int> table(size_t((n + 1) * (m + 1)), 0);
     auto at = [&](qsizetype i, qsizetype j) -> int & { return table[size_t(i * (m + 1) + j)]; };
     for (qsizetype i = n - 1; i >= 0; --i)
@@ -174,8 +169,16 @@ void PersonalityPreview::setDocument(frmDocument *doc)
 
 QString PersonalityPreview::textNow(const ClassDocument *document) const
 {
-    const ExportSource src{document->record(), document->state(), document->lists()};
-    return ansi::decode(perexport::fileText(src, m_clock.now()));
+    return textAt(document, m_clock.now());
+}
+
+// The export's own text; at a fixed moment, it is the text that changes are marked on, so
+// that the export's moment (line 14), which changes by itself, is never marked, wherever
+// the line stands.
+QString PersonalityPreview::textAt(const ClassDocument *document, const QDateTime &moment)
+{
+    const ExportSource src{document->record(), document->state(), document->lists(), &document->typedChoices()};
+    return ansi::decode(perexport::fileText(src, moment));
 }
 
 void PersonalityPreview::takeBaseline(frmDocument *doc)
@@ -185,7 +188,7 @@ void PersonalityPreview::takeBaseline(frmDocument *doc)
     const ClassDocument *document = doc->document();
     if (!m_baselines.contains(document))
         connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
-    m_baselines.insert(document, linesOf(textNow(document)));
+    m_baselines.insert(document, linesOf(textAt(document, QDateTime())));
     if (doc == m_doc) {
         m_shownLines.clear();
         refresh();
@@ -225,7 +228,8 @@ void PersonalityPreview::refresh()
         // Only the lines that differ are replaced, so the view keeps its place and a key
         // press costs one line's layout, not the whole text's.
         QTextDocument *text = txtPreview->document();
-        if (m_shownLines.isEmpty() || m_shownLines.size() != lines.size()) {
+        const bool replaced = m_shownLines.isEmpty() || m_shownLines.size() != lines.size();
+        if (replaced) {
             QScrollBar *bar = txtPreview->verticalScrollBar();
             const int at = bar->value();
             txtPreview->setPlainText(lines.join(QLatin1Char('\n')));
@@ -242,8 +246,9 @@ void PersonalityPreview::refresh()
             }
         }
         m_shownLines = lines;
-        const QList<int> changed = diffLines(m_baselines.value(document), lines);
-        if (changed != m_changed || txtPreview->extraSelections().size() != changed.size()) {
+        const QList<int> changed = diffLines(m_baselines.value(document), linesOf(textAt(document, QDateTime())));
+        // A text set anew has lost the marks' places: they are set again.
+        if (replaced || changed != m_changed || txtPreview->extraSelections().size() != changed.size()) {
             m_changed = changed;
             QList<QTextEdit::ExtraSelection> marks;
             for (int line : std::as_const(m_changed)) {

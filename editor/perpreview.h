@@ -10,6 +10,7 @@
 
 class Clock;
 class ClassDocument;
+class QDateTime;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -47,6 +48,7 @@ protected:
 
 private:
     QString textNow(const ClassDocument *document) const;
+    static QString textAt(const ClassDocument *document, const QDateTime &moment);
     void schedule();
     void showProblems();
     void problemClicked(int row);
