@@ -186,13 +186,14 @@ void frmMain::updateClock()
 
 void frmMain::load()
 {
+    // Placed before any message: at start the first message shows this window first (see
+    // StartupPrompts), and then it must already be where it belongs.
+    m_placement->place(*m_seams.settings);
     if (const std::optional<QString> setAside = m_seams.settings->setAside())
         m_seams.prompts->message(this, *setAside, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     if (appsettings::authorInfoMissing(m_values))
-        m_seams.prompts->message(this, QStringLiteral("You need to set your info in the Options form"),
-                                 QStringLiteral("Set Author Info"), Prompts::Icon::Exclamation,
-                                 Prompts::Buttons::Ok);
-    m_placement->place(*m_seams.settings);
+        m_seams.prompts->message(this, QString::fromLatin1(kAuthorInfoMissing), QStringLiteral("Set Author Info"),
+                                 Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     m_preview->setVisible(m_seams.settings->read(appsettings::kSettings, kPreviewKey, QStringLiteral("0"))
                           == QLatin1String("1"));
     mnuViewPreview->setChecked(!m_preview->isHidden());

@@ -55,8 +55,11 @@ public:
     frmMain(ModuleValues &values, const Seams &seams, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The load step: author warning, placement, recent files, the first class.
+    // The load step: placement, author warning, recent files, the first class.
     void load();
+    // The author warning of the load step.
+    static constexpr const char *kAuthorInfoMissing =
+        "You need to set your info in the Options form (View > Options...).";
 
     // Creates, numbers and shows a class window; it becomes the active one.
     frmDocument *NewDoc(const QString &path, const QString &title);

@@ -41,6 +41,49 @@ QString displayMissing(const QStringList &arguments, const QProcessEnvironment &
 #endif
 }
 
+void StartupPrompts::starting(QWidget *splash, QWidget *main)
+{
+    m_splash = splash;
+    m_main = main;
+}
+
+void StartupPrompts::started()
+{
+    m_splash = nullptr;
+    m_main = nullptr;
+}
+
+void StartupPrompts::beforePrompt()
+{
+    if (m_splash)
+        m_splash->close();
+    if (m_main && !m_main->isVisible())
+        m_main->show();
+    started();
+}
+
+Prompts::Answer StartupPrompts::message(QWidget *parent, const QString &text, const QString &title, Icon icon,
+                                        Buttons buttons)
+{
+    beforePrompt();
+    return m_inner.message(parent, text, title, icon, buttons);
+}
+
+std::optional<QString> StartupPrompts::fileDialog(QWidget *parent, const FileDialog &request)
+{
+    beforePrompt();
+    return m_inner.fileDialog(parent, request);
+}
+
+void loadAndShow(frmMain &main, QWidget &splash, StartupPrompts &prompts)
+{
+    prompts.starting(&splash, &main);
+    main.load();
+    prompts.started();
+    splash.close();
+    main.show();
+}
+
 int runQuorlan(int &argc, char **argv)
 {
     {
@@ -63,7 +106,8 @@ int runQuorlan(int &argc, char **argv)
     const QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     UserSettingsStore store;
     SystemClock clock;
-    QtPrompts prompts;
+    QtPrompts qtPrompts;
+    StartupPrompts prompts(qtPrompts);
     DocumentHelp help(programDir);
     DesktopShell shell;
 
@@ -78,9 +122,7 @@ int runQuorlan(int &argc, char **argv)
     frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
     MainWindow = &main;
-    main.load();
-    splash.close();
-    main.show();
+    loadAndShow(main, splash, prompts);
     // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
     // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
     // idle after the main window appeared, and quits.

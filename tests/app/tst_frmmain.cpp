@@ -64,7 +64,8 @@ private Q_SLOTS:
         Run run(false);
         frmMain &w = run.start();
         QCOMPARE(run.prompts.messages.size(), 1);
-        QCOMPARE(run.prompts.messages[0].text, QStringLiteral("You need to set your info in the Options form"));
+        QCOMPARE(run.prompts.messages[0].text, 
+                 QStringLiteral("You need to set your info in the Options form (View > Options...)."));
         QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
         // 1000 and 6500 twips.
