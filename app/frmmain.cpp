@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmmain.h"
 
+#include "altletters.h"
 #include "appinfo.h"
 #include "clock.h"
 #include "datetext.h"
@@ -71,6 +72,7 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     // field opens the class rather than pasting its path.
     qApp->installEventFilter(this);
     setAcceptDrops(true);
+    altletters::install();
 }
 
 frmMain::~frmMain()
