@@ -54,9 +54,13 @@ frmEditWeap::frmEditWeap(Prompts &prompts, const QString &programDir, QWidget *p
     cmdCancel->setFocus();
 
     connect(lstWeap, &QListWidget::itemClicked, this, &frmEditWeap::lstWeap_Click);
+    // Moving through the list with the keys shows each name in the field, and the focus
+    // stays in the list: a click there, or Tab, takes it to the field. (Taking it to the
+    // field at once would make the list unreachable with Tab, which makes an entry current
+    // on its way in.)
     connect(lstWeap, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && lstWeap->hasFocus())
-            lstWeap_Click();
+            txtWeap->setText(lstWeap->item(row)->text());
     });
     connect(cmdChgLst, &QPushButton::clicked, this, &frmEditWeap::cmdChgLst_Click);
     connect(txtWeap, &QLineEdit::returnPressed, this, &frmEditWeap::cmdChgLst_Click);

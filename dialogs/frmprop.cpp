@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -94,6 +95,9 @@ frmProp::frmProp(Shell &shell, Prompts &prompts, QWidget *parent)
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setAccessibleName(QStringLiteral("Description"));
     txtDesc->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on, so that the keyboard can leave the field; Ctrl+Tab types a tab.
+    txtDesc->setTabChangesFocus(true);
+    txtDesc->installEventFilter(this);
     twips::place(txtDesc, 240, 960, 4695, 975);
 
     lblQNV = new QLabel(QStringLiteral("Created using Quorlan version"), this);
@@ -142,6 +146,18 @@ void frmProp::SetLbls(const ClassRecord &rec, const DocState &doc, const QString
     lblFLoc->setToolTip(plaintext::toolTip(folder));
     lblClsName->setText(rec.txtClsName);
     lblWeap->setText(weapListName);
+}
+
+bool frmProp::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == txtDesc && e->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            txtDesc->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 QString frmProp::mailSubject() const

@@ -41,6 +41,9 @@ public:
     QPlainTextEdit *txtDesc = nullptr;
     QPushButton *cmdOk = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
     void sendMailTo(const LinkLabel *label);
     void openWebsite(const LinkLabel *label);

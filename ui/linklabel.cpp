@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -157,6 +159,24 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && !isEmptyLink())
         Q_EMIT clicked();
     QLabel::mouseReleaseEvent(e);
+}
+
+void LinkLabel::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // A label draws no focus of its own: a link reached with Tab gets the style's focus
+    // rectangle around its text, as a button's caption has.
+    QPainter p(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    const QRect text = style()->itemTextRect(fontMetrics(), contentsRect(), alignment(), true, this->text());
+    focus.rect = text.adjusted(-2, 0, 2, 0).intersected(rect());
+    if (focus.rect.isEmpty())
+        focus.rect = rect().adjusted(0, 0, -1, -1);
+    focus.backgroundColor = m_backdrop.value_or(palette().color(QPalette::Window));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent *e)

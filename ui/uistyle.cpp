@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 
 #include <memory>
 
@@ -15,7 +16,11 @@ namespace {
 // style sheet would do the same but makes every widget of the program slower to build.)
 class FrameStyle : public QProxyStyle {
 public:
-    explicit FrameStyle(QStyle *base) : QProxyStyle(base), m_frames(QStyleFactory::create(QStringLiteral("Windows"))) {}
+    explicit FrameStyle(QStyle *base)
+        : QProxyStyle(base), m_frames(QStyleFactory::create(QStringLiteral("Windows"))),
+          m_dottedFocus(base && base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
+    {
+    }
 
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *opt, QPainter *p,
                             const QWidget *w) const override
@@ -41,6 +46,22 @@ public:
         return QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
     }
 
+    // Fusion shows a button's focus only by the colour of its outline, which a default
+    // button has anyway: a dialog's Ok looked the same with the focus as without it. A
+    // button with the keyboard's focus gets the classic dotted rectangle inside as well.
+    void drawControl(ControlElement element, const QStyleOption *opt, QPainter *p,
+                     const QWidget *w) const override
+    {
+        QProxyStyle::drawControl(element, opt, p, w);
+        if (element == CE_PushButton && m_frames && m_dottedFocus
+            && (opt->state & State_HasFocus) && (opt->state & State_KeyboardFocusChange)) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*opt);
+            focus.rect = opt->rect.adjusted(4, 4, -4, -4);
+            m_frames->drawPrimitive(PE_FrameFocusRect, &focus, p, w);
+        }
+    }
+
     // The toolbar's buttons side by side without a gap, as the classic toolbar has them:
     // all of them fit the main window at its first size.
     int pixelMetric(PixelMetric metric, const QStyleOption *opt, const QWidget *w) const override
@@ -52,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<QStyle> m_frames;
+    bool m_dottedFocus; // the base style shows no focus of its own on default buttons
 };
 
 } // namespace

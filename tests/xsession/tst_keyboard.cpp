@@ -4,6 +4,7 @@
 
 #include "frmdocument.h"
 #include "programrun.h"
+#include "uistyle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,11 +70,47 @@ QString altLetters(QWidget *field, const QString &letters)
     return QStringLiteral("?");
 }
 
+// Walks the dialog's focus chain with Tab from the focused control round to it again, and
+// names each control that looks the same with the focus as without it. The first round
+// only walks: styles show the focus once the keyboard has moved it. A dialog that has the
+// focus itself (the About box, so that Enter closes it) is no control.
+QString focusUnseen(QDialog &dlg)
+{
+    QStringList unseen;
+    QWidget *first = QApplication::focusWidget();
+    for (int round = 0; round < 2; ++round) {
+        QWidget *at = first;
+        for (int stop = 0;; ++stop) {
+            if (stop == 40)
+                return QStringLiteral("Tab never comes back to ") + first->objectName();
+            at->repaint();
+            const QImage focused = at->grab().toImage();
+            QTest::keyClick(at, Qt::Key_Tab);
+            QWidget *next = QApplication::focusWidget();
+            if (next == at)
+                return QStringLiteral("Tab stays on ") + at->objectName();
+            at->repaint();
+            if (round == 1 && at != &dlg && at->grab().toImage() == focused)
+                unseen << at->objectName();
+            at = next;
+            if (at == first)
+                break;
+        }
+    }
+    return unseen.join(QLatin1String(", "));
+}
+
 } // namespace
 
 class tst_Keyboard : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        uistyle::apply(*qApp); // the program's own look
+        QApplication::setCursorFlashTime(0); // a text cursor that does not blink: on while focused
+    }
+
     // Alt with a letter that no menu or caption has as its access key does nothing: it
     // neither replaces a selection nor types. The menus' own keys still open them.
     void altLetterNeverTypes()
@@ -123,6 +160,49 @@ private Q_SLOTS:
                                  const QString before = desc->toPlainText();
                                  const QString after = altLetters(desc, QStringLiteral("adx"));
                                  return after == before ? QString() : QStringLiteral("became ") + after;
+                             }),
+                 QString());
+    }
+
+    // Tab moves through every control of every dialog and back, never stuck in a text
+    // field, and each control shows that it has the focus.
+    void tabShowsFocusEverywhere_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *d : {"options", "properties", "about", "weapons"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void tabShowsFocusEverywhere()
+    {
+        QFETCH(QString, dialog);
+        XRun run;
+        // A saved class with links and a description of more than one line.
+        run.values.AuthInfoWebsite = QStringLiteral("https://example.org/");
+        run.values.CommandLine = run.writeClass(QStringLiteral("sniper.qnf"));
+        frmMain &w = run.startShown();
+        frmDocument *doc = w.activeDocument();
+        QVERIFY(doc);
+        const std::function<void()> open = dialog == QLatin1String("options")      ? [&] { w.mnuViewOptions_Click(); }
+                                           : dialog == QLatin1String("properties") ? [&] { w.mnuFileProperties_Click(); }
+                                           : dialog == QLatin1String("about")      ? [&] { w.mnuHelpAbout_Click(); }
+                                                                                   : std::function<void()>([&] { w.mnuEditWeap_Click(); });
+        QCOMPARE(insideModal(open, focusUnseen), QString());
+    }
+
+    // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
+    void ctrlTabTypesATab()
+    {
+        XRun run;
+        frmMain &w = run.startShown();
+        QCOMPARE(insideModal([&] { w.mnuFileProperties_Click(); },
+                             [](QDialog &dlg) {
+                                 auto *desc = dlg.findChild<QPlainTextEdit *>(QStringLiteral("txtDesc"));
+                                 desc->setFocus();
+                                 desc->moveCursor(QTextCursor::Start);
+                                 QTest::keyClick(desc, Qt::Key_Tab, Qt::ControlModifier);
+                                 return desc->toPlainText().startsWith(QLatin1Char('\t')) && desc->hasFocus()
+                                            ? QString()
+                                            : QStringLiteral("no tab typed");
                              }),
                  QString());
     }
