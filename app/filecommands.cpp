@@ -4,16 +4,12 @@
 #include "frmmain.h"
 
 #include "appinfo.h"
-#include "openclass.h"
-#include "listmap.h"
 #include "liststore.h"
-#include "classfile.h"
 #include "frmprop.h"
 #include "recentmenu.h"
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
-#include "perimport.h"
 #include "perpreview.h"
 #include "prompts.h"
 
@@ -148,14 +144,14 @@ void frmMain::reportListProblems(const QList<Problem> &problems)
                              QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
 }
 
-frmDocument *frmMain::NewDoc(const QString &path, const QString &title)
+frmDocument *frmMain::NewDoc()
 {
-    ListLoad load = loadLists(path, title);
+    ListLoad load = loadLists(DocState::kBlank, QString());
     reportListProblems(load.problems);
-    return NewDoc(path, title, load.lists);
+    return NewDoc(ClassDocument::create(load.lists, author(), m_seams.clock->now()));
 }
 
-frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const ClassLists &lists)
+frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
 {
     ++DocTotal;
     // The frame goes into the area holding only a stand-in of the class window's size, so
@@ -168,7 +164,7 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setStyle(childStyle());
 
-    auto *doc = new frmDocument(new ClassDocument(lists), this, m_lists.get(), sub);
+    auto *doc = new frmDocument(document.release(), this, m_lists.get(), sub);
     Documents.resize(DocTotal);
     Documents[DocTotal - 1] = doc;
     doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
@@ -197,11 +193,8 @@ frmDocument *frmMain::NewDoc(const QString &path, const QString &title, const Cl
     if (QWidget *field = firstField(doc))
         field->setFocus(Qt::OtherFocusReason);
 
-    DocState state = newClassState(author(), m_seams.clock->now());
-    state.strFile = path;
-    state.strFileTitle = title;
-    state.bMod = doc->document()->isModified();
-    doc->document()->setState(state);
+    if (!doc->document()->state().neverSaved())
+        doc->updateFileCaption();
     doc->applyActivation();
     m_preview->takeBaseline(doc);
     return doc;
@@ -253,7 +246,8 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
 {
     // The file is read before its window exists: a file that cannot be read leaves no
     // half-filled window behind and uses up no window number.
-    Result<OpenedClass> opened = openclass::openClassWith(path, title, loadLists(path, title));
+    ClassDocument::ReadNotes notes;
+    auto opened = ClassDocument::read(ClassDocument::Source::ClassFile, path, title, loadLists(path, title), &notes);
     if (!opened) {
         m_prepared.reset();
         const Problem &p = opened.problem();
@@ -263,24 +257,13 @@ bool frmMain::openClassFile(const QString &path, const QString &title)
                                  QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return false;
     }
-    reportListProblems(opened->listProblems);
-    frmDocument *doc = NewDoc(path, title, opened->lists);
-    ClassDocument *document = doc->document();
-    DocState state = opened->doc;
-    state.strFile = path;
-    state.strFileTitle = title;
-    state.bMod = document->isModified();
-    document->setState(state);
-    // Setting the fields marks the class modified, as reading a file always has.
-    document->setRecord(opened->rec);
-    doc->updateFileCaption();
-    doc->applyActivation();
-    m_preview->takeBaseline(doc);
+    reportListProblems(notes.lists);
+    NewDoc(std::move(*opened));
     setStatusText(QStringLiteral(".qnf file opened"));
     addRecentFile(path, title);
-    if (!opened->notes.isEmpty()) {
+    if (!notes.lines.isEmpty()) {
         QStringList lines;
-        for (const Problem &p : opened->notes)
+        for (const Problem &p : notes.lines)
             lines << p.lineAndReason();
         m_seams.prompts->message(this,
                                  QStringLiteral("The class file %1 was opened.\n\n%2")
@@ -294,8 +277,11 @@ bool frmMain::importPersonalityFile(const QString &path)
 {
     // As opening a class file: the file is read before its window exists. The lists are
     // those of a new class (it has no class file, so no weapon list of its own).
-    Result<OpenedClass> opened = openclass::importClassWith(path, loadLists(DocState::kBlank, QString()));
+    ClassDocument::ReadNotes notes;
+    auto opened = ClassDocument::read(ClassDocument::Source::PersonalityFile, path, QString(),
+                                      loadLists(DocState::kBlank, QString()), &notes);
     if (!opened) {
+        m_prepared.reset();
         const Problem &p = opened.problem();
         m_seams.prompts->message(this,
                                  QStringLiteral("The personality file %1 could not be imported.\n\n%2")
@@ -303,30 +289,20 @@ bool frmMain::importPersonalityFile(const QString &path)
                                  QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return false;
     }
-    reportListProblems(opened->listProblems);
-    frmDocument *doc = NewDoc(DocState::kBlank, QString(), opened->lists);
-    ClassDocument *document = doc->document();
-    DocState state = opened->doc;
-    state.strFile = DocState::kBlank;
-    state.strFileTitle.clear();
-    document->setState(state);
-    document->setRecord(opened->rec);
-    // It has no class file yet: Save asks for a name.
-    document->setModified(true);
-    doc->applyActivation();
-    m_preview->takeBaseline(doc);
+    reportListProblems(notes.lists);
+    NewDoc(std::move(*opened));
     setStatusText(QStringLiteral(".per file imported"));
-    if (!opened->notes.isEmpty()) {
+    if (!notes.lines.isEmpty()) {
         // Every line, up to a screenful; quorlan-cli check lists them all.
         constexpr int kShown = 25;
         QStringList lines;
-        for (const Problem &p : opened->notes) {
+        for (const Problem &p : notes.lines) {
             if (lines.size() == kShown)
                 break;
             lines << p.lineAndReason();
         }
-        if (opened->notes.size() > kShown)
-            lines << QStringLiteral("... and %1 more lines of the same kind.").arg(opened->notes.size() - kShown);
+        if (notes.lines.size() > kShown)
+            lines << QStringLiteral("... and %1 more lines of the same kind.").arg(notes.lines.size() - kShown);
         m_seams.prompts->message(this,
                                  QStringLiteral("Some lines of %1 could not be taken over; the class has "
                                                 "everything else.\n\n%2")
@@ -338,15 +314,11 @@ bool frmMain::importPersonalityFile(const QString &path)
 
 bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString &title)
 {
-    // The state the file will hold; the window takes it only once the file is written.
-    ClassDocument *document = doc->document();
-    DocState next = savedState(document->state(), path, title, author(), m_seams.clock->now());
     // The file is read back against the weapon list beside it (its own, else the
-    // program's), which need not be the window's: its positions are those of that list,
-    // found by the weapons' codes, so that the class opens with the weapons the user sees.
+    // program's), which need not be the window's.
+    ClassDocument *document = doc->document();
     ListLoad target = loadLists(path, title);
-    const listmap::Mapped mapped = listmap::toLists(document->record(), document->lists(), target.lists);
-    const Status written = mdlSaveQNF::saveClassFile(path, mapped.rec, next);
+    const Status written = document->save(path, title, author(), m_seams.clock->now(), target.lists);
     if (!written) {
         const Problem &p = written.problem();
         m_seams.prompts->message(this,
@@ -357,22 +329,16 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString 
                                  QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return false;
     }
-    // The class is modified until the whole save is done.
-    next.bMod = document->isModified();
-    document->setState(next);
     doc->updateFileCaption();
     if (doc == activeDocument())
         doc->applyActivation();
     setStatusText(QStringLiteral(".qnf file saved"));
     addRecentFile(path, title);
-    document->setModified(false);
     // What the file could not hold as the window shows it; the window keeps it all.
     QStringList lost;
     for (const Problem &p : std::as_const(target.problems))
         lost << p.compact();
-    lost << mapped.lost;
-    for (const classfile::Loss &loss : classfile::losses(document->record()))
-        lost << loss.message();
+    lost << document->unsaved(target.lists);
     if (!lost.isEmpty())
         m_seams.prompts->message(this,
                                  QStringLiteral("The class was saved to %1, but the class file does not hold "
@@ -434,7 +400,7 @@ void frmMain::addRecentFile(const QString &path, const QString &title)
 
 void frmMain::mnuFileNew_Click()
 {
-    NewDoc(DocState::kBlank, QString());
+    NewDoc();
 }
 
 void frmMain::mnuWindowNewWindow_Click()

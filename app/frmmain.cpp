@@ -211,7 +211,7 @@ void frmMain::load()
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }
-    NewDoc(DocState::kBlank, QString());
+    NewDoc();
 }
 
 bool frmMain::closeAllDocuments()

@@ -61,9 +61,10 @@ public:
     static constexpr const char *kAuthorInfoMissing =
         "You need to set your info in the Options form (View > Options...).";
 
-    // Creates, numbers and shows a class window; it becomes the active one.
-    frmDocument *NewDoc(const QString &path, const QString &title);
-    frmDocument *NewDoc(const QString &path, const QString &title, const ClassLists &lists);
+    // Creates, numbers and shows a class window of a new class; it becomes the active one.
+    frmDocument *NewDoc();
+    // The same around a document read from a file.
+    frmDocument *NewDoc(std::unique_ptr<ClassDocument> document);
 
     // Windows created since start-up; never goes back, so numbers are never reused.
     qint32 DocTotal = 0;

@@ -45,6 +45,9 @@ void frmMain::mnuViewOptions_Click()
 {
     frmOptions dlg(m_values, this);
     dlg.exec();
+    // A new class not saved yet is the user's: it takes the author information now set.
+    for (frmDocument *doc : openDocuments())
+        doc->document()->setUserAuthor(author());
 }
 
 // ---- Help ----

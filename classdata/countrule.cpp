@@ -17,8 +17,9 @@ std::optional<QString> forcedCount(std::optional<qint32> code)
     return std::nullopt;
 }
 
-void applyToRecord(ClassRecord &rec, const EntryList &items)
+bool applyToRecord(ClassRecord &rec, const EntryList &items)
 {
+    bool changed = false;
     for (int k = 0; k < ClassRecord::kItems; ++k) {
         // The rule runs when a count is set; a count read as empty raises no change.
         if (rec.txtNum[k].isEmpty())
@@ -26,9 +27,12 @@ void applyToRecord(ClassRecord &rec, const EntryList &items)
         const int p = rec.cmbItem[k];
         if (p < 0 || p >= items.size())
             continue;
-        if (auto forced = forcedCount(items[p].code))
+        if (auto forced = forcedCount(items[p].code); forced && *forced != rec.txtNum[k]) {
             rec.txtNum[k] = *forced;
+            changed = true;
+        }
     }
+    return changed;
 }
 
 } // namespace countrule

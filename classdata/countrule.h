@@ -18,7 +18,7 @@ namespace countrule {
 std::optional<QString> forcedCount(std::optional<qint32> itemCode);
 
 // Applies the rule to every pair whose count is filled in, as reading a class file into a
-// window does (the item is set before its count).
-void applyToRecord(ClassRecord &rec, const EntryList &items);
+// window does (the item is set before its count). True when it changed a count.
+bool applyToRecord(ClassRecord &rec, const EntryList &items);
 
 } // namespace countrule

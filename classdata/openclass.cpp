@@ -25,7 +25,7 @@ Result<OpenedClass> openClassWith(const QString &path, const QString &title, Lis
         return file.problem();
     OpenedClass out{std::move(file->rec), std::move(file->doc), std::move(load.lists),
                     std::move(load.problems), std::move(file->notes)};
-    countrule::applyToRecord(out.rec, out.lists.items());
+    out.countsChanged = countrule::applyToRecord(out.rec, out.lists.items());
     return out;
 }
 

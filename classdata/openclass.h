@@ -19,6 +19,8 @@ struct OpenedClass {
     // What the user is told though the class opens: a date of the class file kept as
     // written, lines of a personality file that could not be taken over.
     QList<Problem> notes;
+    // The count rule changed a count as it was read: the class differs from its file.
+    bool countsChanged = false;
 };
 
 namespace openclass {

@@ -3,10 +3,110 @@
 
 #include "classfile.h"
 #include "countrule.h"
+#include "listmap.h"
+#include "openclass.h"
 
 ClassDocument::ClassDocument(const ClassLists &lists, QObject *parent)
     : QObject(parent), m_lists(lists)
 {
+    checkExport();
+}
+
+std::unique_ptr<ClassDocument> ClassDocument::create(const ClassLists &lists, const AuthorInfo &author,
+                                                     const QDateTime &now)
+{
+    auto doc = std::make_unique<ClassDocument>(lists);
+    doc->m_state = newClassState(author, now);
+    doc->m_authorIsUser = true;
+    return doc;
+}
+
+Result<std::unique_ptr<ClassDocument>> ClassDocument::read(Source source, const QString &path,
+                                                           const QString &title, ListLoad load,
+                                                           ReadNotes *notes, const QLocale &locale)
+{
+    const bool classFile = source == Source::ClassFile;
+    Result<OpenedClass> opened = classFile ? openclass::openClassWith(path, title, std::move(load), locale)
+                                           : openclass::importClassWith(path, std::move(load), locale);
+    if (!opened)
+        return opened.problem();
+    auto doc = std::make_unique<ClassDocument>(opened->lists);
+    // The record as read, the count rule applied as reading applies it: no field is set
+    // one by one, so nothing marks the class modified that the user did not change.
+    doc->m_rec = std::move(opened->rec);
+    doc->m_state = std::move(opened->doc);
+    if (classFile) {
+        doc->m_state.strFile = path;
+        doc->m_state.strFileTitle = title;
+        doc->m_state.bMod = opened->countsChanged;
+    } else {
+        // It has no class file yet: Save asks for a name.
+        doc->m_state.strFile = DocState::kBlank;
+        doc->m_state.strFileTitle.clear();
+        doc->m_state.bMod = true;
+    }
+    doc->checkExport();
+    if (notes)
+        *notes = {std::move(opened->listProblems), std::move(opened->notes)};
+    return doc;
+}
+
+// The export's check, after every change of what it looks at (the record and the lists).
+void ClassDocument::checkExport()
+{
+    QList<perexport::FieldProblem> now = perexport::problems(m_rec, m_lists, &m_typed);
+    QList<perexport::FieldProblem> cautions = perexport::cautions(m_rec, m_lists, &m_typed);
+    for (const classfile::Loss &loss : classfile::losses(m_rec))
+        cautions << perexport::FieldProblem{loss.field, loss.reason};
+    if (now == m_exportProblems && cautions == m_exportCautions)
+        return;
+    m_exportProblems = std::move(now);
+    m_exportCautions = std::move(cautions);
+    Q_EMIT exportProblemsChanged();
+}
+
+Status ClassDocument::save(const QString &path, const QString &title, const AuthorInfo &author,
+                           const QDateTime &now)
+{
+    return save(path, title, author, now, m_lists);
+}
+
+Status ClassDocument::save(const QString &path, const QString &title, const AuthorInfo &author,
+                           const QDateTime &now, const ClassLists &readWith)
+{
+    DocState next = savedState(m_state, path, title, author, now);
+    if (m_authorIsUser) {
+        next.AuthName = author.name;
+        next.AuthEmail = author.email;
+        next.AuthWebsite = author.website;
+    }
+    const Status written = mdlSaveQNF::saveClassFile(path, listmap::toLists(m_rec, m_lists, readWith).rec, next);
+    if (!written)
+        return written;
+    next.bMod = false;
+    m_authorIsUser = false;
+    setState(next);
+    Q_EMIT saved();
+    return written;
+}
+
+QStringList ClassDocument::unsaved(const ClassLists &readWith) const
+{
+    QStringList out = listmap::toLists(m_rec, m_lists, readWith).lost;
+    for (const classfile::Loss &loss : classfile::losses(m_rec))
+        out << loss.message();
+    return out;
+}
+
+void ClassDocument::setUserAuthor(const AuthorInfo &author)
+{
+    if (!m_authorIsUser)
+        return;
+    DocState next = m_state;
+    next.AuthName = next.LastAuthName = author.name;
+    next.AuthEmail = next.LastAuthEmail = author.email;
+    next.AuthWebsite = next.LastAuthWebsite = author.website;
+    setState(next);
 }
 
 int ClassDocument::listSize(Field f) const
@@ -41,6 +141,7 @@ void ClassDocument::setText(FieldRef ref, const QString &text)
     setModified(true);
     // Also when the rule kept the old text: a view that shows the text asked for goes back.
     Q_EMIT changed(ref);
+    checkExport();
 }
 
 void ClassDocument::setChoice(FieldRef ref, int position)
@@ -54,6 +155,7 @@ void ClassDocument::setChoice(FieldRef ref, int position)
     if (position >= 0)
         m_typed.remove(ref);
     Q_EMIT changed(ref);
+    checkExport();
 }
 
 void ClassDocument::setTypedChoice(FieldRef ref, const QString &text)
@@ -67,6 +169,7 @@ void ClassDocument::setTypedChoice(FieldRef ref, const QString &text)
     else
         m_typed.remove(ref);
     Q_EMIT changed(ref);
+    checkExport();
 }
 
 void ClassDocument::setRecord(const ClassRecord &rec)
@@ -124,6 +227,7 @@ void ClassDocument::setWeaponEntry(int position, const ListEntry &entry)
         return;
     m_lists.weapons[position] = entry;
     Q_EMIT weaponEntryChanged(position);
+    checkExport();
 }
 
 void ClassDocument::setWeaponList(const QString &name, const QString &path, const EntryList &entries)
@@ -140,5 +244,6 @@ void ClassDocument::setWeaponList(const QString &name, const QString &path, cons
         Q_EMIT weaponsChanged();
     for (int p : renamed)
         Q_EMIT weaponEntryChanged(p);
+    checkExport();
     setWeapListName(name);
 }

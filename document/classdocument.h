@@ -5,10 +5,14 @@
 #include "fields.h"
 #include "gamelists.h"
 #include "perexport.h"
+#include "result.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QMetaType>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 // One open class: its record, its document state (file, title, author and date state,
@@ -19,7 +23,31 @@
 class ClassDocument : public QObject {
     Q_OBJECT
 public:
+    // An empty record on `lists`, never saved, not modified, with an empty document state.
     explicit ClassDocument(const ClassLists &lists, QObject *parent = nullptr);
+
+    // A new class (New): never saved, not modified, the user as its creator and last
+    // modifier, created `now` by this program. Until its first save it takes the user's
+    // author information as it stands (setUserAuthor, save).
+    static std::unique_ptr<ClassDocument> create(const ClassLists &lists, const AuthorInfo &author,
+                                                  const QDateTime &now);
+
+    // Where a document is read from: a class file (Open, the recent files, the command line,
+    // a drop) or a personality file imported as a new class (Import, a drop).
+    enum class Source { ClassFile, PersonalityFile };
+    // What reading found besides the class, for the user to be told.
+    struct ReadNotes {
+        QList<Problem> lists; // lists that failed; their entries up to the problem are used
+        QList<Problem> lines; // lines read with a problem that did not stop the reading
+    };
+    // The one way a document comes from a file: `path` read over `load` (the lists loaded
+    // for it). A class file gives a class that has that file and is not modified (unless
+    // the count rule changed a count as it was read); a personality file gives a new class
+    // without a file, modified, as it is not saved anywhere yet.
+    static Result<std::unique_ptr<ClassDocument>> read(Source source, const QString &path,
+                                                       const QString &title, ListLoad load,
+                                                       ReadNotes *notes = nullptr,
+                                                       const QLocale &locale = QLocale());
 
     const ClassRecord &record() const { return m_rec; }
     const DocState &state() const { return m_state; }
@@ -44,8 +72,33 @@ public:
 
     bool isModified() const { return m_state.bMod; }
     void setModified(bool modified);
-    // The whole document state at once (opening, saving, a new class).
+    // The whole document state at once.
     void setState(const DocState &state);
+
+    // Writes the class file to `path` as `title`, with the user (`author`) as the last
+    // modifier and `now` as the date modified; a class never saved takes `author` as its
+    // creator too. Only once the file is written does the document take the new state
+    // and become unmodified, and saved() follows; on failure nothing changes.
+    // `readWith` are the lists the file will be read back with (the weapon list beside it,
+    // which need not be the document's): the file holds positions of those, found by the
+    // weapons' codes, so that the class opens with the weapons the user sees.
+    Status save(const QString &path, const QString &title, const AuthorInfo &author,
+                const QDateTime &now, const ClassLists &readWith);
+    Status save(const QString &path, const QString &title, const AuthorInfo &author,
+                const QDateTime &now);
+    // What a class file read back with `readWith` would not hold as the document has it,
+    // one message each.
+    QStringList unsaved(const ClassLists &readWith) const;
+    // The user's author information changed: a new class not saved yet takes it as its
+    // creator and last modifier; any other class keeps the authors it has.
+    void setUserAuthor(const AuthorInfo &author);
+
+    // What would stop the export now, in the export's order (perexport::problems).
+    const QList<perexport::FieldProblem> &exportProblems() const { return m_exportProblems; }
+    // The fields' other troubles: what the export writes but the game will not get as the
+    // user sees it (perexport::cautions), then what the class file cannot hold
+    // (classfile::losses).
+    const QList<perexport::FieldProblem> &exportCautions() const { return m_exportCautions; }
 
     // The weapon list in use: "weap.dat" or the class's own list.
     QString weapListName() const { return m_lists.weapListName; }
@@ -71,16 +124,23 @@ Q_SIGNALS:
     // The weapon list was replaced as a whole (setWeaponList); emitted before the
     // weaponEntryChanged of each entry renamed.
     void weaponsChanged();
+    // The class file was written (save); the document state is the saved one.
+    void saved();
+    // exportProblems() or exportCautions() changed.
+    void exportProblemsChanged();
 
 private:
     int listSize(Field f) const;
     // The code of the item chosen in an inventory pair, if any.
     std::optional<qint32> itemCode(int pair) const;
+    void checkExport();
 
     ClassRecord m_rec;
     TypedChoices m_typed;
     DocState m_state;
     ClassLists m_lists;
+    QList<perexport::FieldProblem> m_exportProblems, m_exportCautions;
+    bool m_authorIsUser = false; // a new class, not saved yet: its creator is the user
 };
 
 Q_DECLARE_METATYPE(FieldRef)

@@ -2,7 +2,6 @@
 #include "exportmarks.h"
 
 #include "classdocument.h"
-#include "classfile.h"
 #include "plaintext.h"
 
 #include <QEvent>
@@ -49,7 +48,7 @@ protected:
 ExportMarks::ExportMarks(ClassDocument *document, WidgetOf widgetOf, QObject *parent)
     : QObject(parent), m_document(document), m_widgetOf(std::move(widgetOf))
 {
-    connect(document, &ClassDocument::changed, this, &ExportMarks::update);
+    connect(document, &ClassDocument::exportProblemsChanged, this, &ExportMarks::update);
     update();
 }
 
@@ -61,14 +60,8 @@ bool ExportMarks::isMarked(FieldRef field) const
 
 void ExportMarks::update()
 {
-    const ClassRecord &rec = m_document->record();
-    const TypedChoices &typed = m_document->typedChoices();
-    QList<perexport::FieldProblem> now = perexport::problems(rec, m_document->lists(), &typed);
-    QList<perexport::FieldProblem> cautions = perexport::cautions(rec, m_document->lists(), &typed);
-    for (const classfile::Loss &loss : classfile::losses(rec))
-        cautions << perexport::FieldProblem{loss.field, loss.reason};
-    if (now == m_problems && cautions == m_cautions)
-        return;
+    const QList<perexport::FieldProblem> &now = m_document->exportProblems();
+    const QList<perexport::FieldProblem> &cautions = m_document->exportCautions();
     // One mark a field, with every message of it.
     QList<FieldRef> order;
     QHash<FieldRef, QStringList> messages;
@@ -84,9 +77,8 @@ void ExportMarks::update()
                 unmark(p.field);
     for (const FieldRef &f : std::as_const(order))
         mark(f, messages.value(f).join(QLatin1Char('\n')));
-    m_problems = std::move(now);
-    m_cautions = std::move(cautions);
-    Q_EMIT problemsChanged();
+    m_problems = now;
+    m_cautions = cautions;
 }
 
 void ExportMarks::mark(FieldRef field, const QString &message)

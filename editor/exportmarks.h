@@ -14,30 +14,19 @@ class QWidget;
 
 // The fields of a class window that would stop its export, marked as the user types: a red
 // frame around the field, and the export's own message as its tooltip and accessible
-// description. The problems come from the export's own check (perexport::problems), so the
-// marks and the export can never disagree. The same marks show what the export writes but
-// the game will not get as the user sees it (perexport::cautions) and what the class file
-// cannot hold (classfile::losses).
+// description. They paint the document's exportProblems(), the export's own check, so the
+// marks and the export can never disagree, and its exportCautions(): what the export writes
+// but the game will not get as the user sees it and what the class file cannot hold.
 class ExportMarks : public QObject {
-    Q_OBJECT
 public:
     using WidgetOf = std::function<QWidget *(FieldRef)>;
     ExportMarks(ClassDocument *document, WidgetOf widgetOf, QObject *parent = nullptr);
 
-    // The problems now, in the export's order: what stops the export.
-    const QList<perexport::FieldProblem> &problems() const { return m_problems; }
-    // The other marks: cautions, then what the class file cannot hold.
-    const QList<perexport::FieldProblem> &cautions() const { return m_cautions; }
     // Whether a field carries a mark.
     bool isMarked(FieldRef field) const;
 
-    // Checks the class again (the document's changes do this by themselves).
-    void update();
-
-Q_SIGNALS:
-    void problemsChanged();
-
 private:
+    void update();
     struct Saved {
         QString toolTip, description;
         QPointer<QWidget> frame;
@@ -47,6 +36,6 @@ private:
 
     ClassDocument *m_document;
     WidgetOf m_widgetOf;
-    QList<perexport::FieldProblem> m_problems, m_cautions;
+    QList<perexport::FieldProblem> m_problems, m_cautions; // the marks painted
     QHash<QWidget *, Saved> m_marked; // by field widget
 };

@@ -4,7 +4,6 @@
 #include "ansitext.h"
 #include "classdocument.h"
 #include "clock.h"
-#include "exportmarks.h"
 #include "frmdocument.h"
 #include "perexport.h"
 #include "plaintext.h"
@@ -148,17 +147,15 @@ void PersonalityPreview::setDocument(frmDocument *doc)
 {
     if (m_doc == doc)
         return;
-    if (m_doc) {
+    if (m_doc)
         disconnect(m_doc->document(), nullptr, this, nullptr);
-        disconnect(m_doc->marks(), nullptr, this, nullptr);
-    }
     m_doc = doc;
     if (doc) {
         ClassDocument *document = doc->document();
         connect(document, &ClassDocument::changed, this, &PersonalityPreview::schedule);
         connect(document, &ClassDocument::stateChanged, this, &PersonalityPreview::schedule);
         connect(document, &ClassDocument::weaponEntryChanged, this, &PersonalityPreview::schedule);
-        connect(doc->marks(), &ExportMarks::problemsChanged, this, &PersonalityPreview::schedule);
+        connect(document, &ClassDocument::exportProblemsChanged, this, &PersonalityPreview::schedule);
         connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
         if (!m_baselines.contains(document))
             takeBaseline(doc);
@@ -281,7 +278,7 @@ void PersonalityPreview::showProblems()
             texts << m;
             refs << FieldRef{Field::txtClsName, -1}; // no field of the window
         }
-        for (const perexport::FieldProblem &p : m_doc->marks()->problems()) {
+        for (const perexport::FieldProblem &p : document->exportProblems()) {
             texts << p.message();
             refs << p.field;
         }

@@ -10,7 +10,6 @@
 // (QT_QPA_PLATFORM=offscreen, or xvfb-run for a real X server).
 #include "classdocument.h"
 #include "clock.h"
-#include "exportmarks.h"
 #include "frmdocument.h"
 #include "frmmain.h"
 #include "perpreview.h"
@@ -154,25 +153,25 @@ int main(int argc, char **argv)
     typeInto(field, 50);
     const double shown = median(typeInto(field, presses));
 
-    // The preview and the marks alone, as a key press sets them off: the document's change
-    // (the field's text), then the marks' check and the preview's new text and its painting.
+    // The preview and the export's check alone, as a key press sets them off: the document's
+    // change (the field's text) with its check, then the preview's new text and its painting.
     PersonalityPreview *preview = w.preview();
     std::vector<double> own;
     QElapsedTimer t;
     for (int i = 0; i < presses; ++i) {
         const QString text = i % 2 ? QStringLiteral("1.5") : QStringLiteral("1.57");
-        QSignalBlocker quiet(doc->document()); // the field and its listeners are not part of it
-        doc->document()->setText({Field::txtParam22}, text);
-        quiet.unblock();
         t.start();
-        doc->marks()->update();
+        {
+            QSignalBlocker quiet(doc->document()); // the field and its listeners are not part of it
+            doc->document()->setText({Field::txtParam22}, text);
+        }
         preview->refresh();
         preview->txtPreview->viewport()->repaint();
         own.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     const double ownCost = median(own);
     const bool ok = preview->txtPreview->toPlainText().contains(QStringLiteral("param 22: 1.50"))
-                    && doc->marks()->problems().isEmpty();
+                    && doc->document()->exportProblems().isEmpty();
     std::printf("key press, median of %d (%s):\n"
                 "  Qt alone, bare line edit:                 %8.1f us\n"
                 "  class window, preview hidden:             %8.1f us\n"

@@ -202,10 +202,11 @@ private Q_SLOTS:
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QVERIFY(run.active()->document()->isModified());
 
-        // A class just read is already changed; the question names its file; No closes.
+        // A class read and then changed is named by its file; No closes it unsaved.
         const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
         const QByteArray before = readFile(p);
         QVERIFY(w.openClassFile(p, QStringLiteral("rebel.qnf")));
+        edit(run.active(), QStringLiteral("Rebel"));
         run.prompts.answers.push_back(Prompts::Answer::No);
         w.mnuFileClose_Click();
         QCOMPARE(run.prompts.texts().last(), QStringLiteral("Save changes to rebel.qnf?"));
@@ -365,8 +366,122 @@ private Q_SLOTS:
         QCOMPARE(w.openDocuments().size(), 3);
         QCOMPARE(w.openDocuments()[1]->document()->state().strFile, p);
         QCOMPARE(w.openDocuments()[2]->document()->state().strFile, p);
-        QVERIFY(w.openDocuments()[2]->document()->isModified());
+        QVERIFY(!w.openDocuments()[2]->document()->isModified());
         QCOMPARE(w.openDocuments()[2]->document()->state().AuthName, QStringLiteral("Mara"));
+    }
+
+    // However a class file is opened, the class is as read and not changed: closing it and
+    // Exit ask nothing.
+    void openedClassIsNotChanged_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"open", "recent file", "command line", "drop"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void openedClassIsNotChanged()
+    {
+        QFETCH(QString, how);
+        Run run;
+        const QString p = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QString title = QStringLiteral("rebel.qnf");
+        if (how == QLatin1String("command line"))
+            run.values.CommandLine = p;
+        frmMain &w = run.start();
+        if (how == QLatin1String("open")) {
+            run.prompts.files.push_back(p);
+            w.mnuFileOpen_Click();
+        } else if (how == QLatin1String("recent file")) {
+            w.addRecentFile(p, title);
+            w.mnuFileMRU_Click(0);
+        } else if (how == QLatin1String("drop")) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(p)});
+            QWidget *target = w.mdiArea()->viewport();
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+        }
+        QTRY_VERIFY(run.active() && run.active()->document()->state().strFile == p);
+        const QString caption = QStringLiteral("Sniper version 1 - [rebel.qnf]");
+        QCOMPARE(run.active()->windowTitle(), caption);
+        QCOMPARE(w.windowTitle(), kCaption + QStringLiteral(" - ") + caption);
+        QVERIFY(!run.active()->document()->isModified());
+        w.mnuFileClose_Click();
+        QCOMPARE(run.prompts.texts(), QStringList());
+        QTRY_VERIFY(!run.captions().contains(caption));
+
+        QVERIFY(w.openClassFile(p, title));
+        w.mnuFileExit_Click();
+        QCOMPARE(run.prompts.texts(), QStringList());
+        QTRY_VERIFY(!w.isVisible());
+    }
+
+    // A class whose count the count rule changes as it is read differs from its file.
+    void countRuleOnReadingMarksTheClass()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const EntryList items = run.active()->document()->lists().items();
+        const auto pistol = std::find_if(items.cbegin(), items.cend(), [](const ListEntry &e) { return e.code == 122; });
+        QVERIFY(pistol != items.cend()); // a weapon the player simply has: it counts 1
+        ClassRecord rec;
+        rec.txtClsName = QStringLiteral("Scout");
+        rec.cmbItem[0] = int(pistol - items.cbegin());
+        rec.txtNum[0] = QStringLiteral("5");
+        const QString p = run.path(QStringLiteral("scout.qnf"));
+        writeFile(p, mdlSaveQNF::classFileBytes(rec, newClassState({QStringLiteral("Mara"), QString(), QString()}, run.clock.at)));
+        QVERIFY(w.openClassFile(p, QStringLiteral("scout.qnf")));
+        QCOMPARE(run.active()->txtNum[0]->text(), QStringLiteral("1"));
+        QVERIFY(run.active()->document()->isModified());
+    }
+
+    // The author set in the Options after the first start is the creator of the class that
+    // start made, as long as that class was never saved; classes with a creator keep theirs.
+    void unsavedClassTakesTheAuthorSetLater()
+    {
+        Run run(false);
+        frmMain &w = run.start();
+        frmDocument *first = run.active();
+        QCOMPARE(first->document()->state().AuthName, QString());
+        const QString opened = run.writeClass(QStringLiteral("rebel.qnf"));
+        QVERIFY(w.openClassFile(opened, QStringLiteral("rebel.qnf")));
+        frmDocument *read = run.active();
+
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->txtAuthName->setText("Jan Ors");
+            dlg->txtAuthEmail->setText("jan@example.org");
+            dlg->cmdOk->click();
+        });
+        w.mnuViewOptions_Click();
+        QCOMPARE(first->document()->state().AuthName, QStringLiteral("Jan Ors"));
+        QCOMPARE(first->document()->state().LastAuthEmail, QStringLiteral("jan@example.org"));
+        QCOMPARE(read->document()->state().AuthName, QStringLiteral("Mara"));
+
+        w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(run.active(), first);
+        first->txtClsName->setText(QStringLiteral("Scout"));
+        const QString per = run.path(QStringLiteral("scout.per"));
+        run.prompts.files.push_back(per);
+        w.mnuExportPer_Click();
+        QVERIFY(readFile(per).contains("#  Created by: Jan Ors\r\n"));
+        const QString qnf = run.path(QStringLiteral("scout.qnf"));
+        run.prompts.files.push_back(qnf);
+        w.mnuFileSave_Click();
+        QVERIFY(readFile(qnf).contains("\r\nJan Ors\r\njan@example.org\r\n"));
+
+        // Once saved, the class keeps its creator whatever the Options say.
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->txtAuthName->setText("Kyle Katarn");
+            dlg->cmdOk->click();
+        });
+        w.mnuViewOptions_Click();
+        QCOMPARE(first->document()->state().AuthName, QStringLiteral("Jan Ors"));
     }
 
     void failedSaveKeepsFileAndState()

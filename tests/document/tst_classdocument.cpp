@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classdocument.h"
 
+#include "classfile.h"
+#include "perexport.h"
+#include "testsupport.h"
+
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -16,6 +21,10 @@ ClassLists testLists()
     return l;
 }
 constexpr int kNothing = 2, kGoggles = 3, kCells = 4; // positions in cmbItem
+const QDateTime kThen(QDate(2026, 3, 1), QTime(9, 30));
+const QDateTime kNow(QDate(2026, 12, 24), QTime(18, 0));
+const AuthorInfo kMara{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
+const AuthorInfo kJan{QStringLiteral("Jan Ors"), QStringLiteral("jan@example.org"), QString()};
 
 // Every signal of a document, in order, as text.
 class Recorder : public QObject {
@@ -50,6 +59,9 @@ private Q_SLOTS:
     void setRecordMarksAsTypingDoes();
     void stateSignals();
     void weaponRenameKeepsPositions();
+    void readFromFile();
+    void saveTakesTheStateOnceWritten();
+    void exportProblemsFollowTheRecord();
 };
 
 void TestClassDocument::signalsNameWhatChanged()
@@ -178,6 +190,114 @@ void TestClassDocument::weaponRenameKeepsPositions()
     doc.setWeaponList(QStringLiteral("weap_c.dat"), QStringLiteral("/c/weap_c.dat"), written);
     QCOMPARE(rec.take(), QStringList());
     QCOMPARE(doc.record().cmbParam39, 1);
+}
+
+void TestClassDocument::readFromFile()
+{
+    QTemporaryDir dir;
+    using Source = ClassDocument::Source;
+    ClassRecord r;
+    r.txtClsName = QStringLiteral("Sniper");
+    r.cmbItem[0] = kCells;
+    r.txtNum[0] = QStringLiteral("5");
+    const QString p = dir.filePath(QStringLiteral("sniper.qnf"));
+    const DocState written = savedState(newClassState(kMara, kThen), p, QStringLiteral("sniper.qnf"), kMara, kThen);
+    QVERIFY(testsupport::writeFile(p, mdlSaveQNF::classFileBytes(r, written)));
+
+    // A class file read is that file's class, not modified.
+    ClassDocument::ReadNotes notes;
+    auto read = ClassDocument::read(Source::ClassFile, p, QStringLiteral("sniper.qnf"), {testLists(), {}}, &notes);
+    QVERIFY(read);
+    const ClassDocument &doc = **read;
+    QCOMPARE(doc.record(), r);
+    QVERIFY(!doc.isModified());
+    QCOMPARE(doc.state().strFile, p);
+    QCOMPARE(doc.state().strFileTitle, QStringLiteral("sniper.qnf"));
+    QCOMPARE(doc.state().AuthName, QStringLiteral("Mara"));
+    QCOMPARE(doc.state().dtMod, kThen);
+    QVERIFY(notes.lines.isEmpty());
+
+    // The count rule changing a count as it is read: the class differs from its file.
+    r.cmbItem[0] = kGoggles;
+    QVERIFY(testsupport::writeFile(p, mdlSaveQNF::classFileBytes(r, written)));
+    read = ClassDocument::read(Source::ClassFile, p, QStringLiteral("sniper.qnf"), {testLists(), {}});
+    QVERIFY(read);
+    QCOMPARE((*read)->record().txtNum[0], QStringLiteral("1"));
+    QVERIFY((*read)->isModified());
+
+    // A personality file is a new class without a file, not saved anywhere: modified.
+    const QString per = dir.filePath(QStringLiteral("sniper.per"));
+    const ClassLists lists = testLists();
+    QVERIFY(testsupport::writeFile(per, perexport::fileText({r, written, lists}, kNow)));
+    read = ClassDocument::read(Source::PersonalityFile, per, QString(), {testLists(), {}});
+    QVERIFY(read);
+    QCOMPARE((*read)->record().txtClsName, QStringLiteral("Sniper"));
+    QVERIFY((*read)->state().neverSaved());
+    QCOMPARE((*read)->state().strFileTitle, QString());
+    QVERIFY((*read)->isModified());
+
+    // A file that cannot be read gives its problem and no document.
+    read = ClassDocument::read(Source::ClassFile, dir.filePath(QStringLiteral("missing.qnf")),
+                               QStringLiteral("missing.qnf"), {testLists(), {}});
+    QVERIFY(!read);
+    QVERIFY(!read.problem().reason.isEmpty());
+}
+
+void TestClassDocument::saveTakesTheStateOnceWritten()
+{
+    QTemporaryDir dir;
+    // Made at a first start, before the user has given a name.
+    auto doc = ClassDocument::create(testLists(), AuthorInfo{}, kThen);
+    QVERIFY(doc->state().neverSaved());
+    QVERIFY(!doc->isModified());
+    doc->setText({Field::txtClsName}, QStringLiteral("Scout"));
+    QSignalSpy saved(doc.get(), &ClassDocument::saved);
+
+    const DocState before = doc->state();
+    const QString wrong = dir.filePath(QStringLiteral("no/such/folder/scout.qnf"));
+    const Status failed = doc->save(wrong, QStringLiteral("scout.qnf"), kJan, kNow);
+    QVERIFY(!failed);
+    QCOMPARE(doc->state(), before);
+    QCOMPARE(saved.count(), 0);
+
+    // Written: the file's state, unmodified; a class never saved takes the author as its
+    // creator as well.
+    const QString p = dir.filePath(QStringLiteral("scout.qnf"));
+    QVERIFY(doc->save(p, QStringLiteral("scout.qnf"), kJan, kNow));
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!doc->isModified());
+    QCOMPARE(doc->state().strFile, p);
+    QCOMPARE(doc->state().AuthName, kJan.name);
+    QCOMPARE(doc->state().AuthEmail, kJan.email);
+    QCOMPARE(doc->state().LastAuthName, kJan.name);
+    QCOMPARE(doc->state().dtCreated, kThen);
+    QCOMPARE(doc->state().dtMod, kNow);
+    QCOMPARE(testsupport::readFile(p), mdlSaveQNF::classFileBytes(doc->record(), doc->state()));
+
+    // Saved once, its creator is kept: another user is only its last modifier.
+    doc->setUserAuthor(kMara);
+    QCOMPARE(doc->state().AuthName, kJan.name);
+    QVERIFY(doc->save(p, QStringLiteral("scout.qnf"), kMara, kNow));
+    QCOMPARE(doc->state().AuthName, kJan.name);
+    QCOMPARE(doc->state().LastAuthName, kMara.name);
+}
+
+void TestClassDocument::exportProblemsFollowTheRecord()
+{
+    ClassDocument doc(testLists());
+    QSignalSpy spy(&doc, &ClassDocument::exportProblemsChanged);
+    QVERIFY(doc.exportProblems().isEmpty());
+    doc.setText({Field::txtParam22}, QStringLiteral("many"));
+    doc.setText({Field::txtNum, 2}, QStringLiteral("3")); // a count without its item
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(doc.exportProblems(), perexport::problems(doc.record(), doc.lists()));
+    QCOMPARE(doc.exportProblems().size(), 2);
+    doc.setText({Field::txtParam23}, QStringLiteral("1.5")); // nothing new to stop the export
+    QCOMPARE(spy.count(), 2);
+    doc.setChoice({Field::cmbItem, 2}, kCells);
+    doc.setText({Field::txtParam22}, QStringLiteral("2"));
+    QCOMPARE(spy.count(), 4);
+    QVERIFY(doc.exportProblems().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestClassDocument)
