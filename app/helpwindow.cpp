@@ -138,10 +138,10 @@ QString DocumentHelp::documentFor(const QString &helpFile) const
     return QDir(m_programDir).filePath(QStringLiteral("help/") + base + QStringLiteral(".html"));
 }
 
-std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFile, int command)
+Status DocumentHelp::show(QWidget *owner, const QString &helpFile, int command)
 {
     if (command != HelpLayer::kContents && command != HelpLayer::kPartialKey)
-        return QStringLiteral("Unable to display Help. The help command %1 is not known.").arg(command);
+        return Problem{helpFile, 0, QStringLiteral("Unable to display Help. The help command %1 is not known.").arg(command)};
     if (!m_window) {
         auto *w = new HelpWindow(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);
@@ -150,7 +150,7 @@ std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFil
         QString error;
         if (!w->load(documentFor(helpFile), &error)) {
             delete w;
-            return error;
+            return Problem{documentFor(helpFile), 0, error};
         }
         m_window = w;
         if (owner) {
@@ -165,5 +165,5 @@ std::optional<QString> DocumentHelp::show(QWidget *owner, const QString &helpFil
         m_window->showContents();
     else
         m_window->showSearch();
-    return std::nullopt;
+    return success();
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <optional>
 
 class QLineEdit;
 class QTextBrowser;
@@ -18,8 +18,8 @@ public:
     static constexpr int kPartialKey = 0x105; // the search field, with an empty keyword
 
     virtual ~HelpLayer() = default;
-    // Nothing when the help is on view; otherwise the description of the failure.
-    virtual std::optional<QString> show(QWidget *owner, const QString &helpFile, int command) = 0;
+    // Shows the help; a failure's reason is what the user is told.
+    virtual Status show(QWidget *owner, const QString &helpFile, int command) = 0;
 };
 
 // The program's own help document in its own window.
@@ -52,7 +52,7 @@ private:
 class DocumentHelp : public HelpLayer {
 public:
     explicit DocumentHelp(QString programDir);
-    std::optional<QString> show(QWidget *owner, const QString &helpFile, int command) override;
+    Status show(QWidget *owner, const QString &helpFile, int command) override;
     // The document that stands for a help file name.
     QString documentFor(const QString &helpFile) const;
     HelpWindow *window() const { return m_window; }

@@ -54,9 +54,9 @@ void frmMain::mnuViewOptions_Click()
 
 void frmMain::showHelp(int command)
 {
-    const std::optional<QString> failed = m_seams.help->show(this, kHelpFile, command);
-    if (failed)
-        m_seams.prompts->message(this, *failed, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);
+    const Status shown = m_seams.help->show(this, kHelpFile, command);
+    if (!shown)
+        m_seams.prompts->message(this, shown.problem().reason, QString(), Prompts::Icon::None, Prompts::Buttons::Ok);
 }
 
 void frmMain::mnuHelpContents_Click()

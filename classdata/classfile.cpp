@@ -308,30 +308,26 @@ Status saveClassFile(const QString &path, const ClassRecord &rec, const DocState
 
 namespace mdlOpenQNF {
 
-std::optional<QString> decodeChoice(const QString &line, int listSize, int &position)
+Result<int> decodeChoice(const QString &line, int listSize)
 {
-    if (line == QLatin1String("Null") || line == QLatin1String("-1")) {
-        position = -1;
-        return std::nullopt;
-    }
+    auto refused = [](const QString &reason) { return Problem{QString(), 0, reason}; };
+    if (line == QLatin1String("Null") || line == QLatin1String("-1"))
+        return -1;
     const auto v = numtext::roundedInteger(line);
     if (!v)
-        return QStringLiteral("%1 is not a list position").arg(quoted(line));
+        return refused(QStringLiteral("%1 is not a list position").arg(quoted(line)));
     if (*v < -32768 || *v > 32767)
-        return QStringLiteral("%1 is outside the range of a list position").arg(quoted(line));
-    if (*v == -1) {
-        position = -1;
-        return std::nullopt;
-    }
+        return refused(QStringLiteral("%1 is outside the range of a list position").arg(quoted(line)));
+    if (*v == -1)
+        return -1;
     if (*v < -1)
-        return QStringLiteral("%1 is not a list position").arg(quoted(line));
+        return refused(QStringLiteral("%1 is not a list position").arg(quoted(line)));
     if (*v >= listSize)
-        return QStringLiteral("position %1 is past the end of its list, which has %2 %3")
+        return refused(QStringLiteral("position %1 is past the end of its list, which has %2 %3")
             .arg(*v)
             .arg(listSize)
-            .arg(listSize == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
-    position = int(*v);
-    return std::nullopt;
+            .arg(listSize == 1 ? QStringLiteral("entry") : QStringLiteral("entries")));
+    return int(*v);
 }
 
 Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
@@ -412,11 +408,10 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
             fields::text(cf.rec, l.field) = text;
             break;
         case LineKind::Choice: {
-            int position = -1;
-            const int size = sizes.of(fields::info(l.field.field).list);
-            if (auto why = decodeChoice(text, size, position))
-                return problem(*why);
-            fields::choice(cf.rec, l.field) = position;
+            const Result<int> position = decodeChoice(text, sizes.of(fields::info(l.field.field).list));
+            if (!position)
+                return problem(position.problem().reason);
+            fields::choice(cf.rec, l.field) = *position;
             break;
         }
         }
@@ -428,8 +423,8 @@ Result<ClassFile> openClassFile(const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes, const QLocale &locale)
 {
     // Checked before opening: opening a FIFO waits for a writer, for good.
-    if (const auto why = savefile::notRegularFile(path))
-        return Problem{path, 0, *why};
+    if (const Status regular = savefile::checkRegularFile(path); !regular)
+        return regular.problem();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};

@@ -104,9 +104,9 @@ struct ClassFile {
     QList<Problem> notes;
 };
 
-// The decoder of a choice line: nothing selected on "Null" or -1, otherwise the position,
-// checked against the list's size. Returns the reason when the line is not valid.
-std::optional<QString> decodeChoice(const QString &line, int listSize, int &position);
+// The decoder of a choice line: nothing selected (-1) on "Null" or -1, otherwise the
+// position, checked against the list's size; the problem's reason when the line is not valid.
+Result<int> decodeChoice(const QString &line, int listSize);
 
 // Reads a class file. `path` and `title` go into the document state, and `path` names the
 // file in problems. Lines end at CR (an LF right after it is skipped); line 82 is read

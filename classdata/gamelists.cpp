@@ -172,9 +172,9 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
 
 ListRead read(const QString &path, const Progress &progress)
 {
-    if (const auto why = savefile::notRegularFile(path)) {
+    if (const Status regular = savefile::checkRegularFile(path); !regular) {
         ListRead out;
-        out.problem = Problem{path, 0, *why};
+        out.problem = regular.problem();
         return out;
     }
     QFile f(path);

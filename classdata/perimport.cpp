@@ -483,8 +483,8 @@ Result<ImportedClass> readPersonalityFile(QIODevice &in, const QString &fileName
 Result<ImportedClass> openPersonalityFile(const QString &path, const ClassLists &lists, const QLocale &locale)
 {
     // Checked before opening: opening a FIFO waits for a writer, for good.
-    if (const auto why = savefile::notRegularFile(path))
-        return Problem{path, 0, *why};
+    if (const Status regular = savefile::checkRegularFile(path); !regular)
+        return regular.problem();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};

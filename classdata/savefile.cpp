@@ -310,12 +310,12 @@ void removeLeftovers(const QString &folder)
 
 } // namespace
 
-std::optional<QString> notRegularFile(const QString &path)
+Status checkRegularFile(const QString &path)
 {
     const QFileInfo fi(path); // follows links
     if (!fi.exists() || fi.isFile())
-        return std::nullopt;
-    return notRegularText(path);
+        return success();
+    return Problem{path, 0, notRegularText(path)};
 }
 
 bool sameFile(const QString &a, const QString &b)

@@ -23,11 +23,11 @@ enum class Flush {
 
 Status write(const QString &path, const QByteArray &bytes, Flush flush = Flush::Now);
 
-// Why a file cannot be opened as a file, read or written: it exists (after following
-// links) and is not a regular file, "PATH is not a regular file". Nothing when it is a
-// regular file or is not there. A FIFO would block the reader for good; a device or FIFO
-// must never be replaced by a written file.
-std::optional<QString> notRegularFile(const QString &path);
+// Whether a path can be opened as a file, read or written: refused when it exists (after
+// following links) and is not a regular file ("PATH is not a regular file"); fine when it
+// is a regular file or is not there. A FIFO would block the reader for good; a device or
+// FIFO must never be replaced by a written file.
+Status checkRegularFile(const QString &path);
 
 // Whether two paths name the same existing file, after following links.
 bool sameFile(const QString &a, const QString &b);

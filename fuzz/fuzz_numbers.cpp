@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    int position = -7;
-    const auto why = mdlOpenQNF::decodeChoice(text, 40, position);
-    check(why.has_value() || (position >= -1 && position < 40), "a position outside its list");
+    const Result<int> position = mdlOpenQNF::decodeChoice(text, 40);
+    check(!position || (*position >= -1 && *position < 40), "a position outside its list");
 
     if (const auto n = numtext::twoDecimals(text)) {
         // The result is itself a number with two decimals, and formats to itself.

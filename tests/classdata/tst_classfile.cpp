@@ -367,14 +367,13 @@ void TestClassFile::decodeChoice()
     QFETCH(QString, line);
     QFETCH(int, listSize);
     QFETCH(int, position);
-    int got = 99;
-    const auto why = mdlOpenQNF::decodeChoice(line, listSize, got);
+    const Result<int> got = mdlOpenQNF::decodeChoice(line, listSize);
     if (position == -2) {
-        QVERIFY(why.has_value());
-        QVERIFY(!why->isEmpty());
+        QVERIFY(!got);
+        QVERIFY(!got.problem().reason.isEmpty());
     } else {
-        QVERIFY2(!why, why ? qPrintable(*why) : "");
-        QCOMPARE(got, position);
+        QVERIFY2(got, got ? "" : qPrintable(got.problem().reason));
+        QCOMPARE(*got, position);
     }
 }
 
