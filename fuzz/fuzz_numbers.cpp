@@ -33,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(numtext::twoDecimals(*n) == *n, "two decimals are not stable");
     }
     (void)numtext::roundedInteger(text);
+    // A count the rule takes is a number of the same rule, from 0 up.
+    if (!numtext::countProblem(text)) {
+        const auto n = numtext::twoDecimals(text);
+        check(n.has_value() && !n->startsWith(QLatin1Char('-')), "a count that is no number");
+    }
     return 0;
 }

@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!first.problem().reason.isEmpty(), "a problem without a reason");
         return 0;
     }
+    // A note names its line, or none for what concerns the whole file (its encoding, a
+    // text that a class file cannot hold).
     for (const Problem &p : first->notes)
-        check(!p.reason.isEmpty() && p.line > 0, "a note without its line or reason");
+        check(!p.reason.isEmpty() && p.line >= 0, "a note without its reason");
     auto written = perexport::personalityFile({first->rec, first->doc, lists()}, now, locale);
     if (!written.ok())
         return 0;

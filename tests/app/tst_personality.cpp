@@ -2,6 +2,7 @@
 // The personality file in the program: File > Import from .per and dropped .per files, the
 // personality preview and the marks on the fields that would stop the export.
 #include "ansitext.h"
+#include "classfile.h"
 #include "classdocument.h"
 #include "exportmarks.h"
 #include "frmdocument.h"
@@ -235,6 +236,186 @@ private Q_SLOTS:
         QVERIFY(!doc->cmbItem[2]->findChild<QWidget *>(QStringLiteral("exportProblemFrame")));
         QTRY_VERIFY(preview->lstProblems->isHidden());
         QVERIFY(preview->txtPreview->toPlainText().contains("\nparam 07: "));
+    }
+
+    void previewMarksStayOnTheirLines()
+    {
+        // A class opened with a modifier; the name changed, then the modifier made no
+        // number: its line goes, and the mark stays on the name's line.
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        QFile::remove(run.path("mod.qnf"));
+        ClassRecord rec;
+        rec.txtParam22 = QStringLiteral("1.5");
+        rec.txtParam23 = QStringLiteral("2");
+        DocState state = savedState(DocState(), run.path("mod.qnf"), "mod.qnf", AuthorInfo(), run.clock.at);
+        testsupport::writeFile(run.path("mod.qnf"), mdlSaveQNF::classFileBytes(rec, state));
+        QVERIFY(w.openClassFile(run.path("mod.qnf"), "mod.qnf"));
+        frmDocument *doc = w.activeDocument();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QVERIFY(preview->changedLines().isEmpty());
+        auto markedLines = [&] {
+            QList<int> lines;
+            for (const QTextEdit::ExtraSelection &s : preview->txtPreview->extraSelections())
+                lines << s.cursor.blockNumber() + 1;
+            return lines;
+        };
+        doc->txtClsName->setText(QStringLiteral("Sniper"));
+        QTRY_COMPARE(markedLines(), QList<int>{16});
+        doc->txtParam22->setText(QStringLiteral("1.5.5")); // a problem: its line is left out
+        QTRY_VERIFY(!preview->txtPreview->toPlainText().contains("param 22"));
+        QCOMPARE(preview->changedLines(), QList<int>{16});
+        QCOMPARE(markedLines(), QList<int>{16});
+        // A changed line after it, problems or not, and the clock moving: marked exactly.
+        doc->txtParam23->setText(QStringLiteral("3"));
+        run.clock.at = run.clock.at.addSecs(3600);
+        w.updateClock();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        const int line23 = int(preview->txtPreview->toPlainText().split('\n').indexOf("param 23: 3.00")) + 1;
+        QCOMPARE(preview->changedLines(), (QList<int>{16, line23}));
+        QCOMPARE(markedLines(), (QList<int>{16, line23}));
+
+        // A pasted line break shows no bare line: the line it would break is left out, and
+        // the author line before line 14 moves nothing that is marked.
+        doc->document()->setText({Field::txtClsDesc, 0}, QStringLiteral("one\nparam 01: 124"));
+        ClassDocument *d = doc->document();
+        DocState st = d->state();
+        st.LastAuthName = QStringLiteral("Jan\r\nparam 02: 11");
+        d->setState(st);
+        QTRY_VERIFY(!preview->txtPreview->toPlainText().contains("param 01"));
+        QVERIFY(!preview->txtPreview->toPlainText().contains("param 02"));
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QVERIFY(!preview->txtPreview->toPlainText().contains("Jan"));
+        QCOMPARE(preview->txtPreview->document()->blockCount(),
+                 int(ansi::decode(perexport::fileText({d->record(), d->state(), d->lists()}, run.clock.at)).count('\n')));
+        const QStringList shown = preview->txtPreview->toPlainText().split('\n');
+        QVERIFY(shown[12].startsWith("# Last Modified: ")); // one line up
+        for (int line : markedLines())
+            QVERIFY2(!shown[line - 1].startsWith("# Last Modified"), qPrintable(shown[line - 1]));
+        QCOMPARE(markedLines(), preview->changedLines());
+    }
+
+    void typedChoicesAndWhatTheFileCannotHoldAreMarked()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        doc->selectTab(1);
+        doc->cmbItem[2]->setFocus();
+        QTest::keyClicks(doc->cmbItem[2]->lineEdit(), "Fields");
+        doc->txtNum[2]->setFocus();
+        QTest::keyClicks(doc->txtNum[2], "5");
+        const QString item = QStringLiteral("Inventory Number/Count Pairs, Group #3: 'Fields' is not an item of the list");
+        QCOMPARE(doc->cmbItem[2]->toolTip(), item);
+        QTRY_COMPARE(preview->lstProblems->count(), 1);
+        QCOMPARE(preview->lstProblems->item(0)->text(), item);
+        // The export says the same.
+        run.prompts.files.push_back(run.path("x.per"));
+        w.mnuExportPer->trigger();
+        QVERIFY2(run.prompts.messages.last().text.endsWith(item), qPrintable(run.prompts.messages.last().text));
+
+        // A rank typed past the list, a count the game would not get, a name the class file
+        // cannot hold: marked, though the export goes on.
+        doc->selectTab(4);
+        doc->cmbFPVal[4]->setFocus();
+        QTest::keyClicks(doc->cmbFPVal[4]->lineEdit(), "9");
+        doc->cmbItem[2]->setCurrentIndex(10 + 1); // Energy Cells: its count as typed
+        doc->txtNum[2]->setText(QStringLiteral("lots"));
+        doc->txtClsName->setText(QStringLiteral("Null"));
+        QVERIFY(doc->document()->exportProblems().isEmpty());
+        QCOMPARE(doc->cmbFPVal[4]->toolTip(),
+                 QStringLiteral("Force Powers, Force Pull: '9' is not a rank of the list (0 to 4); the power is left "
+                                "out of the personality file, as for rank 0"));
+        QCOMPARE(doc->txtNum[2]->toolTip(),
+                 QStringLiteral("Inventory Number/Count Pairs, Group #3: the count \"lots\" is not a number; it is "
+                                "exported as written"));
+        QCOMPARE(doc->txtClsName->toolTip(),
+                 QStringLiteral("General Info, Class Name: the class file cannot hold the text \"Null\": it is read "
+                                "back as empty"));
+        QVERIFY(doc->txtClsName->findChild<QWidget *>(QStringLiteral("exportProblemFrame")));
+        QTRY_VERIFY(preview->lstProblems->isHidden());
+        // Picked from the list, the rank is no typed text any more.
+        doc->cmbFPVal[4]->setCurrentIndex(3);
+        QVERIFY(!doc->marks()->isMarked({Field::cmbFPVal, 4}));
+
+        // Saved: the file is written, and the user is told what it does not hold.
+        const int before = int(run.prompts.messages.size());
+        run.prompts.files.push_back(run.path("null.qnf"));
+        w.mnuFileSaveAs->trigger();
+        QVERIFY(QFile::exists(run.path("null.qnf")));
+        QCOMPARE(run.prompts.messages.size(), before + 1);
+        QCOMPARE(run.prompts.messages.last().text,
+                 QStringLiteral("The class was saved to %1, but the class file does not hold everything the window "
+                                "shows; opened again, the class will differ here:\n\nGeneral Info, Class Name: the "
+                                "class file cannot hold the text \"Null\": it is read back as empty")
+                     .arg(run.path("null.qnf")));
+    }
+
+    void saveKeepsTheWeaponsTheUserSees()
+    {
+        Run run;
+        frmMain &w = run.start();
+        // A class with a weapon list of its own, in an order of its own.
+        QDir(run.dir.path()).mkdir("own");
+        testsupport::writeFile(run.path("own/weap_cls.dat"),
+                               "130,\"Lightsaber\"\r\n124,\"Thermal Detonator\"\r\n129,\"Concussion Rifle\"\r\n");
+        ClassRecord rec;
+        rec.cmbDefWeap = 1;  // Thermal Detonator
+        rec.cmbItem[0] = 2;  // Concussion Rifle
+        rec.txtNum[0] = QStringLiteral("2");
+        rec.cmbItem[1] = 3 + 1; // Energy Cells
+        rec.txtNum[1] = QStringLiteral("150");
+        rec.cmbParam38 = 0;  // Lightsaber
+        const QString cls = run.path("own/cls.qnf");
+        DocState state = savedState(DocState(), cls, "cls.qnf", AuthorInfo(), run.clock.at);
+        testsupport::writeFile(cls, mdlSaveQNF::classFileBytes(rec, state));
+        QVERIFY(w.openClassFile(cls, "cls.qnf"));
+        frmDocument *doc = w.activeDocument();
+        auto shown = [](frmDocument *d) {
+            return QStringList{d->cmbDefWeap->currentText(), d->cmbItem[0]->currentText(),
+                               d->cmbItem[1]->currentText(), d->txtNum[1]->text(), d->cmbParam38->currentText()};
+        };
+        const QStringList seen{"Thermal Detonator", "Concussion Rifle", "Energy Cells", "150", "Lightsaber"};
+        QCOMPARE(shown(doc), seen);
+
+        // Save As where the program's list is read: the same weapons open again.
+        run.prompts.files.push_back(run.path("plain.qnf"));
+        w.mnuFileSaveAs->trigger();
+        QVERIFY(w.openClassFile(run.path("plain.qnf"), "plain.qnf"));
+        QCOMPARE(shown(w.activeDocument()), seen);
+        QCOMPARE(w.activeDocument()->lblWeap->text(), QStringLiteral("weap.dat"));
+
+        // An import into a new window, saved beside the class's own list.
+        const QString per = run.path("cls.per");
+        run.prompts.files.push_back(per);
+        w.mnuExportPer->trigger();
+        QVERIFY(w.importPersonalityFile(per));
+        QCOMPARE(shown(w.activeDocument()), seen);
+        const int before = int(run.prompts.messages.size());
+        run.prompts.files.push_back(run.path("own/cls.qnf"));
+        w.mnuFileSaveAs->trigger();
+        QCOMPARE(run.prompts.messages.size(), before);
+        QVERIFY(w.openClassFile(run.path("own/cls.qnf"), "cls.qnf"));
+        QCOMPARE(shown(w.activeDocument()), seen);
+        QCOMPARE(w.activeDocument()->lblWeap->text(), QStringLiteral("weap_cls.dat"));
+
+        // A list that lacks a weapon: the user is told, the file holds no other weapon.
+        QDir(run.dir.path()).mkdir("lacking");
+        testsupport::writeFile(run.path("lacking/weap_cls.dat"), "124,\"Thermal Detonator\"\r\n");
+        run.prompts.files.push_back(run.path("lacking/cls.qnf"));
+        w.mnuFileSaveAs->trigger();
+        QCOMPARE(run.prompts.messages.size(), before + 1);
+        QVERIFY2(run.prompts.messages.last().text.contains(
+                     "Inventory Number/Count Pairs, Group #1: weap_cls.dat has no weapon with the code 129 "
+                     "(\"Concussion Rifle\"); the class file is written without it"),
+                 qPrintable(run.prompts.messages.last().text));
+        QVERIFY(w.openClassFile(run.path("lacking/cls.qnf"), "cls.qnf"));
+        QCOMPARE(shown(w.activeDocument()),
+                 (QStringList{"Thermal Detonator", "", "Energy Cells", "150", ""}));
     }
 
     void previewStateIsKept()

@@ -48,6 +48,10 @@ void TestGameLists::parses_data()
     QTest::newRow("8-bit text") << QByteArray("3,\"Caf\xe9 \x80\"\r\n") << EntryList{{"Caf\u00e9 \u20ac", 3}};
     QTest::newRow("empty file") << QByteArray() << EntryList{};
     QTest::newRow("empty name") << QByteArray("4,\"\"\r\n") << EntryList{{"", 4}};
+    QTest::newRow("UTF-8 after its mark") << QByteArray("\xEF\xBB\xBF" "3,\"Caf\xC3\xA9 \xE2\x82\xAC\"\r\n")
+                                          << EntryList{{"Caf\u00e9 \u20ac", 3}};
+    QTest::newRow("a NUL in a name") << QByteArray("3,\"a\0b\"\r\n4,\"cdefgh\"\r\n", 20)
+                                     << EntryList{{QString("a") + QChar(0) + "b", 3}, {"cdefgh", 4}};
 }
 
 void TestGameLists::parses()
@@ -75,6 +79,12 @@ void TestGameLists::reportsTheRecordAndLine_data()
                                         << "record 2: the file ends after the code; the name is missing";
     QTest::newRow("unclosed quote") << QByteArray("1,\"A\"\r\n2,\"B\r\n") << 1 << 2
                                     << "record 2: a quoted item has no closing quote";
+    QByteArray wide;
+    for (char c : QByteArray("1,\"A\"\r\n"))
+        wide += QByteArray(1, c) + '\0';
+    QTest::newRow("UTF-16 with its mark") << "\xFF\xFE" + wide << 0 << 0
+                                          << "the file is UTF-16 text (it starts with a UTF-16 byte order mark)";
+    QTest::newRow("UTF-16 without it") << wide << 0 << 0 << "the file holds a NUL byte beside every letter";
 }
 
 void TestGameLists::reportsTheRecordAndLine()
