@@ -112,6 +112,13 @@ std::optional<QString> notText(QByteArrayView head)
                           "Windows-1252 text, the game's encoding, or UTF-8");
 }
 
+std::optional<QString> wouldNotReadBack(QByteArrayView written)
+{
+    if (!notText(written))
+        return std::nullopt;
+    return QStringLiteral("the texts hold so many NUL bytes that the file would not read back as text");
+}
+
 QString utf8Note(bool everyCharacterFits)
 {
     return everyCharacterFits

@@ -40,6 +40,9 @@ FileText fileText(QByteArrayView head, QString *why);
 // text. A NUL here and there is a byte of Windows-1252 like any other.
 std::optional<QString> notText(QByteArrayView head);
 inline constexpr qsizetype kHeadSize = 4096; // the bytes that notText() looks at
+// Why bytes a writer made would not read back as text (texts of NUL bytes): the writers
+// refuse what notText() refuses; nullopt when they read back.
+std::optional<QString> wouldNotReadBack(QByteArrayView written);
 // What the user is told about a file read as UTF-8: it will be saved in Windows-1252.
 QString utf8Note(bool everyCharacterFits);
 

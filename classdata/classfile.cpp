@@ -287,6 +287,8 @@ Result<QByteArray> classFile(const ClassRecord &rec, const DocState &doc, const 
     QByteArray bytes = writeLines(rec, doc, locale, &tooLongAt);
     if (!tooLongAt.isEmpty())
         return Problem{QString(), 0, tooLongAt};
+    if (const auto why = ansi::wouldNotReadBack(bytes))
+        return Problem{QString(), 0, *why};
     return bytes;
 }
 

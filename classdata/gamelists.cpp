@@ -205,6 +205,8 @@ Status write(const QString &path, const EntryList &entries)
     QByteArray bytes;
     for (const ListEntry &e : entries)
         bytes += recordLine(e.code, e.text);
+    if (const auto why = ansi::wouldNotReadBack(bytes))
+        return Problem{path, 0, *why};
     return savefile::write(path, bytes);
 }
 

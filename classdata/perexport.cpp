@@ -283,7 +283,10 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
 {
     if (const QStringList found = problemMessages(src); !found.isEmpty())
         return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
-    return fileText(src, now, locale);
+    QByteArray text = fileText(src, now, locale);
+    if (const auto why = ansi::wouldNotReadBack(text))
+        return Problem{QString(), 0, *why};
+    return text;
 }
 
 QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale)

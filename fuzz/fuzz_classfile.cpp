@@ -39,7 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!first.problem().reason.isEmpty(), "a problem without a reason");
         return 0;
     }
-    const QByteArray written = mdlSaveQNF::classFileBytes(first->rec, first->doc, locale);
+    // What the writer refuses, it writes nothing of.
+    const Result<QByteArray> checked = mdlSaveQNF::classFile(first->rec, first->doc, locale);
+    if (!checked.ok()) {
+        check(!checked.problem().reason.isEmpty(), "a refusal without a reason");
+        return 0;
+    }
+    const QByteArray written = *checked;
     QBuffer again;
     again.setData(written);
     again.open(QIODevice::ReadOnly);

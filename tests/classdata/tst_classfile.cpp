@@ -245,6 +245,17 @@ void TestClassFile::refusesLinesItCouldNotReadBack()
                          .arg(size)
                          .arg(classfile::kMaxLine));
     }
+    // Texts of NUL bytes beside every letter would read back as UTF-16: refused too, while
+    // a NUL here and there is a byte like any other.
+    ClassRecord wide;
+    for (int i = 0; i < 3000; ++i)
+        wide.txtClsName += QStringLiteral("a") + QChar(0);
+    const Result<QByteArray> nul = mdlSaveQNF::classFile(wide, sampleDoc(), us());
+    QVERIFY(!nul.ok());
+    QCOMPARE(nul.problem().reason, QStringLiteral("the texts hold so many NUL bytes that the file would not read back as text"));
+    QVERIFY(!readBytes(mdlSaveQNF::classFileBytes(wide, sampleDoc(), us())).ok());
+    wide.txtClsName = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QVERIFY(mdlSaveQNF::classFile(wide, sampleDoc(), us()).ok());
     // An author text too, and no file is left behind.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.qnf"));
