@@ -2,6 +2,7 @@
 #include "ansitext.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -117,6 +118,29 @@ std::optional<QString> wouldNotReadBack(QByteArrayView written)
     if (!notText(written))
         return std::nullopt;
     return QStringLiteral("the texts hold so many NUL bytes that the file would not read back as text");
+}
+
+std::optional<QString> utf8Lookalike(QByteArrayView line)
+{
+    bool high = false;
+    for (char c : line)
+        high = high || static_cast<unsigned char>(c) >= 0x80;
+    if (!high)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(line);
+    // Only text that a Windows-1252 user types (letters with accents, the euro sign, quotes)
+    // saved as UTF-8: Windows-1252 text that happens to be valid UTF-8 reads as characters
+    // from far away.
+    if (utf8.hasError() || !canEncode(asUtf8))
+        return std::nullopt;
+    for (QChar c : asUtf8)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            return std::nullopt;
+    auto cut = [](const QString &t) { return t.size() > 40 ? t.left(40) + QStringLiteral("...") : t; };
+    return QStringLiteral("the text looks like UTF-8 without a byte order mark (\"%1\" would be \"%2\"); it is "
+                          "read as Windows-1252, the game's encoding")
+        .arg(cut(decode(line)), cut(asUtf8));
 }
 
 QString utf8Note(bool everyCharacterFits)

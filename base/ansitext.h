@@ -43,6 +43,10 @@ inline constexpr qsizetype kHeadSize = 4096; // the bytes that notText() looks a
 // Why bytes a writer made would not read back as text (texts of NUL bytes): the writers
 // refuse what notText() refuses; nullopt when they read back.
 std::optional<QString> wouldNotReadBack(QByteArrayView written);
+// What the user is told about a line of a file read as Windows-1252 that looks like UTF-8
+// (bytes past ASCII that make valid UTF-8, as a text editor saves it without a byte order
+// mark): nullopt for any other line. The line is still read as Windows-1252.
+std::optional<QString> utf8Lookalike(QByteArrayView line);
 // What the user is told about a file read as UTF-8: it will be saved in Windows-1252.
 QString utf8Note(bool everyCharacterFits);
 

@@ -351,6 +351,7 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
     if (const auto nul = ansi::notText(QByteArrayView(head).sliced(encoding.skip)))
         return Problem{path, 0, *nul};
     bool fits = true; // every character of a UTF-8 file has its Windows-1252 byte
+    bool lookalikeTold = false; // a line that looks like UTF-8, once
     auto done = [&]() -> Result<ClassFile> {
         if (encoding.utf8)
             cf.notes.prepend(Problem{path, 0, ansi::utf8Note(fits)});
@@ -379,6 +380,12 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
         const QString text = encoding.decode(raw);
         if (encoding.utf8 && fits)
             fits = ansi::canEncode(text);
+        if (!encoding.utf8 && !lookalikeTold) {
+            if (const auto note = ansi::utf8Lookalike(raw)) {
+                cf.notes << problem(*note);
+                lookalikeTold = true;
+            }
+        }
         switch (l.kind) {
         case Version:
             cf.doc.AppVer = text;

@@ -422,8 +422,22 @@ Result<ImportedClass> Reader::read(const QByteArray &bytes)
     if (const auto nul = ansi::notText(bytes))
         return Problem{m_file, 0, *nul};
     const QString text = encoding.decode(QByteArrayView(bytes).sliced(encoding.skip));
-    if (encoding.utf8)
+    if (encoding.utf8) {
         note(0, ansi::utf8Note(ansi::canEncode(text)));
+    } else {
+        // The first line that looks like UTF-8 saved without its mark.
+        qsizetype start = 0;
+        for (int line = 1; start < bytes.size(); ++line) {
+            qsizetype end = start;
+            while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+                ++end;
+            if (const auto looks = ansi::utf8Lookalike(QByteArrayView(bytes).sliced(start, end - start))) {
+                note(line, *looks);
+                break;
+            }
+            start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
+        }
+    }
     const QList<QStringView> lines = splitLines(text);
     m_out.doc.AppVer = QString::fromLatin1(appinfo::kVersionFull);
     m_out.doc.bMod = true;

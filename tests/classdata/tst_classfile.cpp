@@ -291,6 +291,19 @@ void TestClassFile::readsUtf8AfterAByteOrderMark()
     const QByteArray again = mdlSaveQNF::classFileBytes(back->rec, back->doc, us());
     QVERIFY(again.startsWith(appinfo::kVersionShort));
     QVERIFY(again.contains("\r\nCaf\xE9 \x80\r\n"));
+    // Without its mark, UTF-8 reads as Windows-1252, and the user is told where.
+    ClassRecord cafe = fullRecord();
+    cafe.txtClsName = QStringLiteral("Caf\u00e9");
+    const QByteArray ansiBytes = mdlSaveQNF::classFileBytes(cafe, sampleDoc(), us());
+    const auto unmarked = readBytes(ansi::decode(ansiBytes).toUtf8());
+    QVERIFY(unmarked.ok());
+    QCOMPARE(unmarked->rec.txtClsName, QStringLiteral("Caf\u00c3\u00a9"));
+    QCOMPARE(unmarked->notes.size(), 1);
+    QCOMPARE(unmarked->notes[0].lineAndReason(),
+             QStringLiteral("line 13: the text looks like UTF-8 without a byte order mark (\"  caf\u00c3\u00a9 \" would be "
+                            "\"  caf\u00e9 \"); it is read as Windows-1252, the game's encoding"));
+    // Windows-1252 text as the program writes it: no note.
+    QVERIFY(readBytes(ansiBytes)->notes.isEmpty());
     // Every character fits: the note says nothing of "?".
     r.txtClsDesc[0] = QStringLiteral("plain");
     const auto fits = readBytes("\xEF\xBB\xBF" + ansi::decode(mdlSaveQNF::classFileBytes(r, sampleDoc(), us())).toUtf8());

@@ -324,6 +324,10 @@ void TestPerImport::readsOtherEncodings_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("problem"); // empty: read, with the note of UTF-8
+    QTest::newRow("UTF-8 without its mark") << QByteArray("# Class Name: Caf\xC3\xA9\r\nversion 2\r\n")
+                                            << "c.per:1: the text looks like UTF-8 without a byte order mark (\"# "
+                                               "Class Name: Caf\u00c3\u00a9\" would be \"# Class Name: Caf\u00e9\"); it is "
+                                               "read as Windows-1252, the game's encoding";
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF# Class Name: Caf\xC3\xA9\r\nversion 2\r\nparam 00: 1\r\n")
                                          << QString();
     QByteArray wide("\xFF\xFE");
@@ -341,6 +345,13 @@ void TestPerImport::readsOtherEncodings()
     QFETCH(QByteArray, file);
     QFETCH(QString, problem);
     const auto read = import(file);
+    if (problem.startsWith("c.per:1:")) { // read as Windows-1252, with a note
+        QVERIFY(read.ok());
+        QCOMPARE(read->rec.txtClsName, QStringLiteral("Caf\u00c3\u00a9"));
+        QCOMPARE(read->notes.size(), 1);
+        QCOMPARE(read->notes[0].compact(), problem);
+        return;
+    }
     if (!problem.isEmpty()) {
         QVERIFY(!read.ok());
         QCOMPARE(read.problem().compact(), problem);
