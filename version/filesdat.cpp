@@ -2,10 +2,12 @@
 #include "filesdat.h"
 
 #include "ansitext.h"
+#include "regularfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QLocale>
 
 namespace filesdat {
 
@@ -57,6 +59,14 @@ private:
     qsizetype m_pos = 0;
 };
 
+QString tooLarge(qint64 size)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("it is %1, larger than a list of files can be (at most %2)")
+        .arg(c.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat),
+             c.formattedDataSize(kMaxFileSize, 0, QLocale::DataSizeTraditionalFormat));
+}
+
 bool isDelimiter(char c)
 {
     return c == '\t' || c == '\r' || c == '\n';
@@ -101,18 +111,31 @@ Reading read(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
     const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, QStringLiteral("%1 was not found.").arg(shown)};
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 is a folder, not a file.").arg(shown)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("%1 could not be opened: %2.").arg(shown, file.errorString())};
-    std::vector<VersionEntry> entries = parse(file);
+    const auto notFound = [&shown](const QString &why) {
+        return Reading{{}, QStringLiteral("%1 was not found: %2.").arg(shown, why)};
+    };
+    QFile file;
+    const regularfile::Opened opened = regularfile::open(file, path, kMaxFileSize);
+    switch (opened.status) {
+    case regularfile::Opened::Open: break;
+    case regularfile::Opened::Missing: return {{}, QStringLiteral("%1 was not found.").arg(shown)};
+    case regularfile::Opened::Folder: return notFound(QStringLiteral("it is a folder, not a file"));
+    case regularfile::Opened::Special: return notFound(opened.reason);
+    case regularfile::Opened::TooLarge: return notFound(tooLarge(opened.size));
+    case regularfile::Opened::Failed:
+        return {{}, QStringLiteral("%1 could not be opened: %2.").arg(shown, opened.reason)};
+    }
+    // The size was checked; a file that grows while it is read (or that
+    // reports no size, as some system files do) is still read no further.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return {{}, QStringLiteral("%1 could not be read: %2.").arg(shown, file.errorString())};
-    return {std::move(entries), QString()};
+    if (bytes.size() > kMaxFileSize)
+        return notFound(tooLarge(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return {parse(buffer), QString()};
 }
 
 } // namespace filesdat

@@ -27,7 +27,13 @@ struct Reading {
     QString error; // empty when the list was read; otherwise what to tell the user
 };
 
-// Reads folder + "files.dat".
+// The largest files.dat read: a list of files is a few hundred bytes; more
+// than this is no such list (a link to a disk image, a sparse file).
+inline constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// Reads folder + "files.dat", when that is a regular file of at most
+// kMaxFileSize bytes. Anything else (a folder, a named pipe, a device, a file
+// too large) is reported as not found, with the reason; nothing waits on it.
 Reading read(const QString &folder);
 
 } // namespace filesdat

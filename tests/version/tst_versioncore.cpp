@@ -15,8 +15,15 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using Entries = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Entries)
@@ -50,6 +57,50 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
+
+// A file of `size` bytes that takes no room on the disk.
+bool writeSparse(const QString &path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+#ifdef Q_OS_UNIX
+bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+#endif
+
+// Ends the test program when what it guards has not returned in time: an
+// open that waits on a named pipe never returns, and the run would hang
+// instead of failing.
+class Watchdog {
+public:
+    explicit Watchdog(const char *what, int seconds = 30)
+        : m_thread([this, what, seconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
+                  qFatal("%s did not return within %d seconds: it waits on something that is no file", what, seconds);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 // Fields of a fixture, byte by byte through at(); out of range reads as 0, which no
 // layout check accepts. (A copy from constData() makes gcc warn of the empty array.)
@@ -145,6 +196,7 @@ private Q_SLOTS:
     void filesDatLines();
     void filesDatReadsFromFolder();
     void filesDatMissing();
+    void filesDatNotAFile();
 
     void versionSatisfied_data();
     void versionSatisfied();
@@ -251,6 +303,50 @@ void tst_VersionCore::filesDatMissing()
     reading = filesdat::read(dir.path());
     QVERIFY(reading.entries.empty());
     QVERIFY(reading.error.contains(QStringLiteral("files.dat")));
+}
+
+// files.dat must be a regular file of a list's size; anything else is
+// reported as not found, with the reason, and nothing waits on it.
+void tst_VersionCore::filesDatNotAFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("files.dat");
+    const QString shown = QDir::toNativeSeparators(path);
+    const struct {
+        const char *what;
+        std::function<bool()> make;
+        const char *reason;
+    } cases[] = {
+        {"a folder", [&] { return QDir().mkdir(path); }, "it is a folder, not a file"},
+        {"a sparse file of 64 GB", [&] { return writeSparse(path, qint64(64) << 30); },
+         "it is 64.0 GB, larger than a list of files can be (at most 1 MB)"},
+        {"one byte too large", [&] { return writeFile(path, QByteArray(filesdat::kMaxFileSize + 1, ';')); },
+         "it is 1.0 MB, larger than a list of files can be (at most 1 MB)"},
+#ifdef Q_OS_UNIX
+        {"a named pipe", [&] { return makeFifo(path); }, "it is a named pipe (FIFO), not a file"},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         "it is a device, not a file"},
+#endif
+    };
+    for (const auto &c : cases) {
+        QVERIFY2(c.make(), c.what);
+        filesdat::Reading reading;
+        {
+            Watchdog watchdog(c.what);
+            reading = filesdat::read(dir.path());
+        }
+        QVERIFY2(reading.entries.empty(), c.what);
+        QCOMPARE(reading.error, QStringLiteral("%1 was not found: %2.").arg(shown, QLatin1String(c.reason)));
+        QVERIFY(QFile::remove(path) || QDir().rmdir(path));
+    }
+    // The largest list read: its entries, no message.
+    QByteArray largest = "a.dll\t1\r\n";
+    largest += QByteArray(filesdat::kMaxFileSize - largest.size(), ';');
+    QVERIFY(writeFile(path, largest));
+    const filesdat::Reading reading = filesdat::read(dir.path());
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.entries.size(), size_t(1));
 }
 
 // --- comparison ---
