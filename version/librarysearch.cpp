@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "librarysearch.h"
 
+#include "regularfile.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -90,20 +93,6 @@ QStringList windowsSystemFolders()
     return folders;
 }
 #endif
-// The file `name` in `folder`, or one whose name differs from it only in
-// letter case; empty when there is neither.
-QString fileInFolder(const QDir &folder, const QString &name)
-{
-    const QString exact = folder.filePath(name);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
-    return QString();
-}
-
 QStringList splitList(const QString &list)
 {
     static const QRegularExpression separators(QStringLiteral("[:;]"));
@@ -152,22 +141,64 @@ QStringList searchFolders(const Places &places)
     return folders;
 }
 
-QString locate(const QString &name, const Places &places)
+Search::Search(const Places &places) : m_folders(searchFolders(places)) {}
+
+const Search::Listing &Search::listing(const QString &folder)
+{
+    const QString key = QDir::cleanPath(folder);
+    if (const auto it = m_listings.constFind(key); it != m_listings.constEnd())
+        return *it;
+    // Names only: whether an entry is a regular file is asked of the few
+    // that match a name looked for.
+    Listing names;
+    QDirIterator entries(key, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString entry = entries.fileName();
+        names[entry.toCaseFolded()].append(entry);
+    }
+    for (QStringList &same : names)
+        if (same.size() > 1)
+            same.sort();
+    return *m_listings.insert(key, std::move(names));
+}
+
+// The regular file `name` in `folder`, else the first regular file by name
+// whose name differs from it only in letter case; empty when there is neither.
+QString Search::fileInFolder(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (regularfile::isRegular(exact))
+        return exact;
+    const QStringList twins = listing(folder).value(name.toCaseFolded());
+    for (const QString &twin : twins)
+        if (twin != name && regularfile::isRegular(dir.filePath(twin)))
+            return dir.filePath(twin);
+    return QString();
+}
+
+QString Search::locate(const QString &name)
 {
     if (name.isEmpty())
         return QString();
     if (name.contains(u'/') || (pathSeparatorIsBackslash && (name.contains(u'\\') || name.contains(u':')))) {
         const QFileInfo given(name);
-        if (given.isFile())
-            return name;
         if (given.fileName().isEmpty())
             return QString();
-        return fileInFolder(given.dir(), given.fileName());
+        if (regularfile::isRegular(name))
+            return name;
+        return fileInFolder(given.path(), given.fileName());
     }
-    for (const QString &folder : searchFolders(places))
-        if (const QString found = fileInFolder(QDir(folder), name); !found.isEmpty())
+    for (const QString &folder : std::as_const(m_folders))
+        if (QString found = fileInFolder(folder, name); !found.isEmpty())
             return found;
     return QString();
+}
+
+QString locate(const QString &name, const Places &places)
+{
+    return Search(places).locate(name);
 }
 
 std::optional<QString> versionInFileName(const QString &fileName)

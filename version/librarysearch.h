@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,12 +34,39 @@ QStringList linkerConfigFolders(const QString &confFile);
 // platform fills only the places it has.
 QStringList searchFolders(const Places &places);
 
-// The file a name stands for: a name with a folder separator (or, on Windows, a
-// drive) as it stands,
-// a bare name in the first search folder that holds it. Empty when none does.
-// Names come from lists written on Windows, where letter case does not
-// matter: where a folder holds no file of exactly that name, a file whose
-// name differs from it only in letter case is taken (the first by name).
+// Finds the files that names stand for, listing each folder at most once
+// however many names are looked for: one Search serves a whole run.
+//
+// The file a name stands for: a name with a folder separator (or, on Windows,
+// a drive) in its own folder, a bare name in the first search folder that
+// holds it; empty when none does. Only a regular file (links followed) is
+// ever taken: a folder, a named pipe, a device or a socket of that name is
+// passed over. Names come from lists written on Windows, where letter case
+// does not matter: where a folder holds no regular file of exactly that name,
+// a regular file whose name differs from it only in letter case is taken (the
+// first by name).
+class Search {
+public:
+    explicit Search(const Places &places);
+
+    QString locate(const QString &name);
+
+    // The folders searched for a bare name, in order.
+    const QStringList &folders() const { return m_folders; }
+
+private:
+    // The names a folder holds, by their letter-case folded form, each list
+    // in name order.
+    using Listing = QHash<QString, QStringList>;
+
+    QString fileInFolder(const QString &folder, const QString &name);
+    const Listing &listing(const QString &folder);
+
+    QStringList m_folders;
+    QHash<QString, Listing> m_listings;
+};
+
+// One name, with a Search of its own.
 QString locate(const QString &name, const Places &places);
 
 // The version a shared library's real file name carries after ".so."

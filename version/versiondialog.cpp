@@ -111,8 +111,14 @@ void VersionDialog::fillList()
     if (!reading.error.isEmpty() && m_setup.messages)
         m_setup.messages->show(this, QMessageBox::Warning, reading.error);
 
-    for (VersionEntry &entry : reading.entries) {
-        const FoundVersion found = ReadFoundVersion(entry.name, m_setup.programFolder);
+    QStringList names;
+    for (const VersionEntry &entry : reading.entries)
+        names.append(entry.name);
+    VersionLookup lookup(librarysearch::currentPlaces(m_setup.programFolder));
+    const std::vector<FoundVersion> versions = lookup.ReadFoundVersions(names);
+    for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+        VersionEntry &entry = reading.entries[i];
+        const FoundVersion &found = versions[i];
         entry.found = found.found;
         const bool satisfied = found.hasVersion && VersionSatisfied(entry.needed, entry.found);
         auto *item = new QTreeWidgetItem(m_list, {entry.name, entry.found, entry.needed});

@@ -3,6 +3,7 @@
 
 #include "librarysearch.h"
 #include "peimage.h"
+#include "regularfile.h"
 #include "versionblock.h"
 
 #include <QFile>
@@ -23,22 +24,18 @@ namespace versioninfo {
 
 #ifdef Q_OS_WIN
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
+std::optional<VersionInfo> readVersionInfo(const QString &path)
 {
-    // The file is found in the order Windows programs search (librarysearch), then handed to
-    // the system by its full name in UTF-16, so a folder with letters outside the ANSI code
-    // page works too.
-    const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
-    if (fileFound)
-        *fileFound = !path.isEmpty();
-    if (path.isEmpty())
-        return std::nullopt;
+    // The file was found in the order Windows programs search (librarysearch); it is handed
+    // to the system by its full name in UTF-16, so a folder with letters outside the ANSI
+    // code page works too.
+    //
     // The system's functions take damaged images on trust (Wine's read past the end of a
     // cut-off or corrupted file and crash): a file goes to them only when our own reader
     // finds whole version information in it, so the rule is the same on every platform.
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (regularfile::open(file, path).status != regularfile::Opened::Open)
             return std::nullopt;
         const std::optional<QByteArray> own = peimage::versionResource(file);
         if (!own || !versionblock::isVersionInfo(*own))
@@ -102,34 +99,28 @@ bool isElfFile(QFile &file)
 
 } // namespace
 
-std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
+std::optional<VersionInfo> readVersionInfo(const QString &path)
 {
-    const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
-    if (fileFound)
-        *fileFound = !path.isEmpty();
-    if (path.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (regularfile::open(file, path).status != regularfile::Opened::Open)
         return std::nullopt;
     if (auto block = peimage::versionResource(file)) {
         if (!versionblock::isVersionInfo(*block))
             return std::nullopt;
-        return VersionInfo{std::move(*block), std::nullopt};
+        return VersionInfo{std::move(*block), std::nullopt, false};
     }
     if (!isElfFile(file))
         return std::nullopt;
-    auto version = librarysearch::versionInFileName(QFileInfo(QFileInfo(path).canonicalFilePath()).fileName());
-    if (!version)
-        return std::nullopt;
-    return VersionInfo{QByteArray(), std::move(version)};
+    return VersionInfo{QByteArray(),
+                       librarysearch::versionInFileName(QFileInfo(QFileInfo(path).canonicalFilePath()).fileName()),
+                       true};
 }
 
 Value queryValue(const VersionInfo &info, const QString &path)
 {
-    if (info.fileNameVersion) {
+    if (info.sharedLibrary) {
         // A shared library's only value is its file version.
-        if (path.compare(QLatin1String(kFileVersionPath), Qt::CaseInsensitive) == 0)
+        if (info.fileNameVersion && path.compare(QLatin1String(kFileVersionPath), Qt::CaseInsensitive) == 0)
             return {Value::Found, *info.fileNameVersion};
         return {Value::Missing, {}};
     }
@@ -148,6 +139,16 @@ QByteArray translation(const VersionInfo &info)
 }
 
 #endif
+
+std::optional<VersionInfo> fileVersionInfo(const QString &name, const QString &programFolder, bool *fileFound)
+{
+    const QString path = librarysearch::locate(name, librarysearch::currentPlaces(programFolder));
+    if (fileFound)
+        *fileFound = !path.isEmpty();
+    if (path.isEmpty())
+        return std::nullopt;
+    return readVersionInfo(path);
+}
 
 QStringList fileVersionPaths(QByteArrayView translation)
 {

@@ -28,7 +28,14 @@ inline constexpr char kTranslationPath[] = "\\VarFileInfo\\Translation";
 struct VersionInfo {
     QByteArray block;                       // the version information as the file holds it
     std::optional<QString> fileNameVersion; // a shared library's version, from its file name
+    bool sharedLibrary = false;             // an ELF file: its version is the one its package or name gives
 };
+
+// The version information of the regular file at path, a file already
+// located: nothing when it has none, or when what it has is damaged. An ELF
+// file (a shared library) has version information even when its file name
+// carries no version: its package may know one.
+std::optional<VersionInfo> readVersionInfo(const QString &path);
 
 // The version information of the file a name stands for (a bare name is
 // searched for, starting in programFolder); nothing when the file is missing

@@ -102,6 +102,8 @@ private:
     std::thread m_thread;
 };
 
+const QByteArray kElf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+
 // Fields of a fixture, byte by byte through at(); out of range reads as 0, which no
 // layout check accepts. (A copy from constData() makes gcc warn of the empty array.)
 quint32 getLittleEndian(const QByteArray &b, qsizetype at, int width)
@@ -213,6 +215,8 @@ private Q_SLOTS:
     void windowsSearchOrder();
     void locateBareName();
     void locateIgnoresLetterCase();
+    void onlyRegularFilesAreOpened();
+    void foldersAreListedOncePerRun();
     void versionInFileName_data();
     void versionInFileName();
     void sharedLibraryVersions();
@@ -704,6 +708,77 @@ void tst_VersionCore::locateIgnoresLetterCase()
     // A name with a folder: the folder as given, the file in any case.
     QCOMPARE(librarysearch::locate(root.filePath("path/e4.dll"), places), root.filePath("path/E4.DLL"));
     QCOMPARE(librarysearch::locate(root.filePath("PATH/E4.DLL"), places), QString());
+}
+
+// A name that stands for a named pipe or a device, exactly or in another
+// letter case, is no file: nothing is opened, so nothing waits, and a
+// letter-case twin that is a regular file is taken in its place.
+void tst_VersionCore::onlyRegularFilesAreOpened()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes and devices by file name are a Unix matter");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    QVERIFY(makeFifo(root.filePath("libfifo.so.1")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), root.filePath("libzero.so.1")));
+    QVERIFY(makeFifo(root.filePath("LIBTWIN.so.2")));       // first by name
+    QVERIFY(writeFile(root.filePath("libtwin.so.2.5"), kElf));
+    QVERIFY(QFile::link(root.filePath("libtwin.so.2.5"), root.filePath("libtwin.so.2")));
+
+    librarysearch::Places places;
+    places.programFolder = dir.path();
+    VersionLookup lookup(places);
+    const struct {
+        QString name;
+        const char *found;
+        bool fileFound;
+    } cases[] = {
+        {"libfifo.so.1", "-", false},
+        {"LIBFIFO.SO.1", "-", false},
+        {root.filePath("libfifo.so.1"), "-", false},
+        {root.filePath("LibFifo.so.1"), "-", false},
+        {"libzero.so.1", "-", false},
+        {"LibZero.so.1", "-", false},
+        {"LibTwin.so.2", "2.5", true},
+        {"LIBTWIN.so.2", "2.5", true},
+    };
+    QStringList names;
+    for (const auto &c : cases)
+        names.append(c.name);
+    std::vector<FoundVersion> found;
+    {
+        Watchdog watchdog("looking up named pipes and devices");
+        found = lookup.ReadFoundVersions(names);
+    }
+    QCOMPARE(found.size(), std::size(cases));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        QCOMPARE(found[i].found, QString::fromLatin1(cases[i].found));
+        QCOMPARE(found[i].fileFound, cases[i].fileFound);
+    }
+#endif
+}
+
+// One run lists a folder once, however many names it looks for there: a
+// file that appears later in another letter case is not seen by that run.
+void tst_VersionCore::foldersAreListedOncePerRun()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own file system ignores letter case: the file system finds the name itself");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    librarysearch::Places places;
+    places.programFolder = dir.path();
+    librarysearch::Search search(places);
+    QCOMPARE(search.locate(QStringLiteral("LATE.DLL")), QString());
+    QVERIFY(writeFile(dir.filePath("late.dll"), "x"));
+    QCOMPARE(search.locate(QStringLiteral("LATE.DLL")), QString());
+    // The exact name is asked of the file system itself.
+    QCOMPARE(search.locate(QStringLiteral("late.dll")), dir.filePath("late.dll"));
+    // A new run sees it.
+    QCOMPARE(librarysearch::Search(places).locate(QStringLiteral("LATE.DLL")), dir.filePath("late.dll"));
 }
 
 void tst_VersionCore::versionInFileName_data()
