@@ -114,7 +114,7 @@ void VersionDialog::fillList()
     QStringList names;
     for (const VersionEntry &entry : reading.entries)
         names.append(entry.name);
-    VersionLookup lookup(librarysearch::currentPlaces(m_setup.programFolder));
+    VersionLookup lookup(librarysearch::currentPlaces(m_setup.programFolder), m_setup.packageDatabase);
     const std::vector<FoundVersion> versions = lookup.ReadFoundVersions(names);
     for (std::size_t i = 0; i < reading.entries.size(); ++i) {
         VersionEntry &entry = reading.entries[i];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "messages.h"
+#include "packagedb.h"
 
 #include <QDialog>
 #include <QImage>
@@ -19,6 +20,7 @@ public:
     struct Setup {
         QString programFolder;   // where files.dat lies; bare names are looked for here first
         Messages *messages = nullptr; // how messages reach the user
+        QString packageDatabase = packagedb::systemFolder(); // dpkg's folder; empty for none
     };
 
     explicit VersionDialog(Setup setup, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "foundversion.h"
 #include "fractal.h"
 #include "librarysearch.h"
+#include "packagedb.h"
 #include "peimage.h"
 #include "versionblock.h"
 #include "versioninfo.h"
@@ -222,6 +223,12 @@ private Q_SLOTS:
     void sharedLibraryVersions();
     void installedQtCore();
     void linkerConfig();
+
+    void upstreamVersion_data();
+    void upstreamVersion();
+    void packageVersions();
+    void packageDatabaseOwners();
+    void hostilePackageDatabase();
 
     void fractalMatchesReference_data();
     void fractalMatchesReference();
@@ -729,7 +736,7 @@ void tst_VersionCore::onlyRegularFilesAreOpened()
 
     librarysearch::Places places;
     places.programFolder = dir.path();
-    VersionLookup lookup(places);
+    VersionLookup lookup(places, QString());
     const struct {
         QString name;
         const char *found;
@@ -871,6 +878,203 @@ void tst_VersionCore::linkerConfig()
     QCOMPARE(librarysearch::linkerConfigFolders(root.filePath("ld.so.conf")),
              (QStringList{"/opt/first", "/opt/a", "/opt/b", "/opt/last"}));
     QVERIFY(librarysearch::linkerConfigFolders(root.filePath("none.conf")).isEmpty());
+}
+
+// --- the package database ---
+
+void tst_VersionCore::upstreamVersion_data()
+{
+    QTest::addColumn<QString>("debian");
+    QTest::addColumn<QString>("upstream");
+    QTest::newRow("epoch and revision") << "1:2.74.6-2" << "2.74.6";
+    QTest::newRow("a stable update") << "3.40.1-2+deb12u1" << "3.40.1";
+    QTest::newRow("a repacked source") << "6.4.2+dfsg-10" << "6.4.2";
+    QTest::newRow(".dfsg, with an epoch") << "1:1.2.13.dfsg-1" << "1.2.13";
+    QTest::newRow("+dfsg with a number") << "2.4.7+dfsg1-1" << "2.4.7";
+    QTest::newRow(".ds") << "1.8.4.ds-2" << "1.8.4";
+    QTest::newRow("a backport") << "3.0.11-1~deb12u2" << "3.0.11";
+    QTest::newRow("a dash in the release") << "10.2-rc1-2" << "10.2-rc1";
+    QTest::newRow("a pre-release keeps its mark") << "1.0~rc1-1" << "1.0~rc1";
+    QTest::newRow("a native package") << "5.2" << "5.2";
+    QTest::newRow("a binary rebuild") << "0.188-2.1+b1" << "0.188";
+}
+
+void tst_VersionCore::upstreamVersion()
+{
+    QFETCH(QString, debian);
+    QFETCH(QString, upstream);
+    QCOMPARE(packagedb::upstreamVersion(debian), upstream);
+}
+
+namespace {
+
+// A dpkg database in a folder: info/<package>.list files and a status file.
+struct FakeDpkg {
+    QString folder;
+
+    bool list(const QString &package, const QStringList &paths) const
+    {
+        QByteArray text = "/.\n";
+        for (const QString &p : paths)
+            text += QFile::encodeName(p) + '\n';
+        return writeFile(folder + QStringLiteral("/info/") + package + QStringLiteral(".list"), text);
+    }
+};
+
+QByteArray paragraph(const char *package, const char *arch, const char *version,
+                     const char *status = "install ok installed")
+{
+    return QByteArray("Package: ") + package + "\nStatus: " + status + "\nPriority: optional\nArchitecture: " + arch +
+           "\nMulti-Arch: same\nVersion: " + version + "\nDescription: a library\n two lines\n\n";
+}
+
+} // namespace
+
+// A Linux library shows the release of the package that installed it, where
+// the package database knows the file; else the number in its file name.
+void tst_VersionCore::packageVersions()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no package database of shared libraries");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath("lib") && root.mkpath("dpkg/info"));
+    const QString lib = root.filePath("lib") + u'/';
+    // As the real files lie: a link of the ABI name to the file, whose name
+    // carries the ABI number, not the release.
+    const auto library = [&](const QString &file, const QString &link) {
+        return writeFile(lib + file, kElf) && (link.isEmpty() || QFile::link(lib + file, lib + link));
+    };
+    QVERIFY(library("libsqlite3.so.0.8.6", "libsqlite3.so.0"));
+    QVERIFY(library("libglib-2.0.so.0.7400.6", "libglib-2.0.so.0"));
+    QVERIFY(library("libdebuginfod-0.188.so", "libdebuginfod.so.1"));
+    QVERIFY(library("libgone.so.1.0.0", "libgone.so.1"));
+    QVERIFY(library("libown.so.4.1", "libown.so.4"));
+    QVERIFY(library("libplain.so", ""));
+    const FakeDpkg dpkg{root.filePath("dpkg")};
+    QVERIFY(dpkg.list("libsqlite3-0:amd64", {lib + "libsqlite3.so.0.8.6", lib + "libsqlite3.so.0"}));
+    // A package of one architecture, that lists only the link.
+    QVERIFY(dpkg.list("libglib2.0-0", {lib + "libglib-2.0.so.0"}));
+    QVERIFY(dpkg.list("libdebuginfod1:amd64", {lib + "libdebuginfod-0.188.so"}));
+    QVERIFY(dpkg.list("libgone1:amd64", {lib + "libgone.so.1.0.0"}));
+    QVERIFY(writeFile(dpkg.folder + "/status",
+                      paragraph("libsqlite3-0", "i386", "9.9.9-1") + paragraph("libsqlite3-0", "amd64", "3.40.1-2+deb12u1") +
+                          paragraph("libglib2.0-0", "amd64", "1:2.74.6-2") +
+                          paragraph("libdebuginfod1", "amd64", "0.188-2.1") +
+                          paragraph("libgone1", "amd64", "2.0-1", "deinstall ok config-files")));
+
+    librarysearch::Places places;
+    places.programFolder = root.filePath("lib");
+    const QStringList names{"libsqlite3.so.0", "libglib-2.0.so.0", "LIBDEBUGINFOD.SO.1", "libgone.so.1",
+                            "libown.so.4", "libplain.so", "libnowhere.so.1"};
+    const struct {
+        const char *withDatabase;
+        const char *without;
+    } expected[] = {
+        {"3.40.1", "0.8.6"},     // the amd64 package's, not the i386 one's
+        {"2.74.6", "0.7400.6"},  // owned through the link
+        {"0.188", "-"},          // no number after ".so."
+        {"1.0.0", "1.0.0"},      // only its configuration files are left
+        {"4.1", "4.1"},          // no package owns it
+        {"-", "-"},
+        {"-", "-"},
+    };
+    const std::vector<FoundVersion> with = VersionLookup(places, dpkg.folder).ReadFoundVersions(names);
+    const std::vector<FoundVersion> without =
+        VersionLookup(places, root.filePath("no-database")).ReadFoundVersions(names);
+    QCOMPARE(with.size(), std::size(expected));
+    QCOMPARE(without.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        QCOMPARE(with[i].found, QString::fromLatin1(expected[i].withDatabase));
+        QCOMPARE(without[i].found, QString::fromLatin1(expected[i].without));
+        QCOMPARE(with[i].hasVersion, with[i].found != QStringLiteral("-"));
+    }
+#endif
+}
+
+// Owners by path: a merged /usr has one file under two names, and a list
+// may spell either; the real path's owner comes before the link's.
+void tst_VersionCore::packageDatabaseOwners()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("info"));
+    const FakeDpkg dpkg{dir.path()};
+    QVERIFY(dpkg.list("zlib1g:amd64", {"/lib/x86_64-linux-gnu/libz.so.1.2.13", "/lib/x86_64-linux-gnu/libz.so.1"}));
+    QVERIFY(dpkg.list("zlib1g-dev:amd64", {"/usr/lib/x86_64-linux-gnu/libz.so"}));
+    QVERIFY(dpkg.list("libfoo-dev", {"/usr/lib/libfoo.so"}));
+    QVERIFY(dpkg.list("libfoo1", {"/usr/lib/libfoo.so.1.5"}));
+    QVERIFY(dpkg.list("tool", {"/bin/tool"}));
+    QVERIFY(writeFile(dir.filePath("status"), paragraph("zlib1g", "amd64", "1:1.2.13.dfsg-1") +
+                                                  paragraph("zlib1g-dev", "amd64", "1:1.2.11.dfsg-9") +
+                                                  paragraph("libfoo-dev", "amd64", "7.0-1") +
+                                                  paragraph("libfoo1", "amd64", "1.5-1") +
+                                                  paragraph("tool", "amd64", "3.1-1")));
+    const std::vector<QStringList> files{
+        {"/usr/lib/x86_64-linux-gnu/libz.so.1.2.13", "/usr/lib/x86_64-linux-gnu/libz.so"},
+        {"/usr/lib/libfoo.so.1.5", "/usr/lib/libfoo.so"},
+        {"/usr/bin/tool"},
+        {},
+        {"/opt/unknown.so.1"},
+    };
+    const std::vector<std::optional<QString>> versions = packagedb::ownerVersions(dir.path(), files);
+    QCOMPARE(versions.size(), files.size());
+    QCOMPARE(versions[0].value_or("none"), QStringLiteral("1.2.13"));
+    QCOMPARE(versions[1].value_or("none"), QStringLiteral("1.5"));
+    QCOMPARE(versions[2].value_or("none"), QStringLiteral("3.1"));
+    QVERIFY(!versions[3] && !versions[4]);
+}
+
+// A database that is absent, damaged or made of things that are no files
+// gives no versions, and nothing waits on it.
+void tst_VersionCore::hostilePackageDatabase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::vector<QStringList> files{{"/usr/lib/libfoo.so.1"}};
+    const auto versionOf = [&](const QString &folder) {
+        Watchdog watchdog("reading a hostile package database");
+        return packagedb::ownerVersions(folder, files).front();
+    };
+    QVERIFY(!versionOf(dir.filePath("absent")));
+    QVERIFY(!versionOf(QString()));
+
+    QVERIFY(QDir(dir.path()).mkpath("db/info"));
+    const FakeDpkg dpkg{dir.filePath("db")};
+    QVERIFY(dpkg.list("libfoo1", {"/usr/lib/libfoo.so.1"}));
+    const QString status = dpkg.folder + "/status";
+    // No status file, then one without the owner, then one without a version.
+    QVERIFY(!versionOf(dpkg.folder));
+    QVERIFY(writeFile(status, paragraph("other", "amd64", "1.0-1")));
+    QVERIFY(!versionOf(dpkg.folder));
+    QVERIFY(writeFile(status, "Package: libfoo1\nStatus: install ok installed\n"));
+    QVERIFY(!versionOf(dpkg.folder));
+    // No line end at the very end, CR LF lines: still read.
+    QVERIFY(writeFile(status, "Package: libfoo1\r\nStatus: install ok installed\r\nVersion: 2.0-1\r\n"));
+    QCOMPARE(versionOf(dpkg.folder).value_or("none"), QStringLiteral("2.0"));
+
+    // A status file that is no file, or too large to be one, is not read.
+    QVERIFY(QFile::remove(status));
+    QVERIFY(writeSparse(status, qint64(64) << 30));
+    QVERIFY(!versionOf(dpkg.folder));
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::remove(status));
+    QVERIFY(makeFifo(status));
+    QVERIFY(!versionOf(dpkg.folder));
+    QVERIFY(QFile::remove(status));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), status));
+    QVERIFY(!versionOf(dpkg.folder));
+    QVERIFY(QFile::remove(status));
+    QVERIFY(writeFile(status, paragraph("libfoo1", "amd64", "2.0-1") + paragraph("libbar1", "amd64", "3.0-1")));
+    // List files that are no files: passed over, the others still read.
+    QVERIFY(makeFifo(dpkg.folder + "/info/aaa-fifo.list"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dpkg.folder + "/info/aab-zero.list"));
+    QVERIFY(writeSparse(dpkg.folder + "/info/aac-huge.list", qint64(64) << 30));
+    QVERIFY(QDir().mkdir(dpkg.folder + "/info/aad-folder.list"));
+    QCOMPARE(versionOf(dpkg.folder).value_or("none"), QStringLiteral("2.0"));
+#endif
 }
 
 // --- fractal ---
