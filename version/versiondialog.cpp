@@ -30,6 +30,15 @@ QString stateText(const FoundVersion &found, bool satisfied)
     return QStringLiteral("not found");
 }
 
+// A tooltip that shows text from files.dat or the disk as it is: escaped, so
+// that no name or version is taken for markup, with its blanks kept.
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 QFont dialogFont()
 {
     QFont font;
@@ -83,6 +92,7 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
     m_fractalButton = new QPushButton(this);
     m_fractalButton->setObjectName(QStringLiteral("cmdFractal"));
     m_fractalButton->setAccessibleName(QStringLiteral("Render a fractal"));
+    m_fractalButton->setToolTip(QStringLiteral("Render a Mandelbrot fractal and time it"));
     m_fractalButton->setGeometry(du.rect(2, 114, 11, 9));
     m_fractalButton->setFlat(true);
     // A flat button shows a thin frame and nothing else.
@@ -126,8 +136,12 @@ void VersionDialog::fillList()
         // A screen reader names the row with its state; each cell describes it.
         const QString state = stateText(found, satisfied);
         item->setData(FileNameColumn, Qt::AccessibleTextRole, entry.name + QStringLiteral(", ") + state);
-        for (int c = FileNameColumn; c <= NeedVersionColumn; ++c)
+        for (int c = FileNameColumn; c <= NeedVersionColumn; ++c) {
             item->setData(c, Qt::AccessibleDescriptionRole, state);
+            // The columns are narrow ("10.0.18362.1350" does not fit): each
+            // cell shows its whole text when pointed at.
+            item->setToolTip(c, plainToolTip(item->text(c)));
+        }
     }
     reading.entries.clear();
     paintDiscs();

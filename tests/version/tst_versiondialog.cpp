@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void listsFilesDat();
     void rowStatesInWords();
     void missingFilesDat();
+    void cellsShowTheirWholeText();
     void doneEndsTheDialog();
     void fractalButton();
     void discsAreRingedAndSharp();
@@ -148,6 +150,9 @@ void tst_VersionDialog::listsFilesDat()
     auto *fractalButton = dialog.findChild<QPushButton *>(QStringLiteral("cmdFractal"));
     QVERIFY(fractalButton);
     QVERIFY(fractalButton->text().isEmpty());
+    // No caption, so a tooltip and a name say what it does.
+    QVERIFY(!fractalButton->toolTip().isEmpty());
+    QVERIFY(!fractalButton->accessibleName().isEmpty());
     QVERIFY(fractalButton->isFlat());
     QCOMPARE(fractalButton->focusPolicy(), Qt::NoFocus);
     // The button lies in the lower left corner, below the list.
@@ -222,6 +227,36 @@ void tst_VersionDialog::missingFilesDat()
     QVERIFY(list);
     QCOMPARE(list->columnCount(), 3);
     QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+// The columns cut long texts; each cell's tooltip holds its whole text, shown
+// as plain text whatever characters it has.
+void tst_VersionDialog::cellsShowTheirWholeText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Windows-1252 bytes: a name that looks like markup, an entity, blanks.
+    QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"),
+                      "<b>bold</b> &amp;  two\xa0" "blanks.dll\t10.0.18362.1350 <i>\r\n"));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(list && list->topLevelItemCount() == 1);
+    const QTreeWidgetItem *item = list->topLevelItem(0);
+    for (int c = 0; c < 3; ++c) {
+        const QString text = item->text(c);
+        const QString tip = item->toolTip(c);
+        QVERIFY2(!tip.isEmpty(), qPrintable(text));
+        // QToolTip shows rich text when the text might be rich: what it shows is the text.
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toRawText(), text); // toPlainText() would make the no-break blank a blank
+    }
+    QCOMPARE(item->text(VersionDialog::NeedVersionColumn), QStringLiteral("10.0.18362.1350 <i>"));
+    QCOMPARE(item->text(VersionDialog::FileNameColumn), QString::fromUtf8("<b>bold</b> &amp;  two\u00a0blanks.dll"));
 }
 
 void tst_VersionDialog::doneEndsTheDialog()
