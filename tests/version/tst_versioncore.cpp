@@ -10,8 +10,10 @@
 #include "versioncompare.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -229,6 +231,7 @@ private Q_SLOTS:
     void packageVersions();
     void packageDatabaseOwners();
     void hostilePackageDatabase();
+    void shippedFilesDatIsGreen();
 
     void fractalMatchesReference_data();
     void fractalMatchesReference();
@@ -1075,6 +1078,35 @@ void tst_VersionCore::hostilePackageDatabase()
     QVERIFY(QDir().mkdir(dpkg.folder + "/info/aad-folder.list"));
     QCOMPARE(versionOf(dpkg.folder).value_or("none"), QStringLiteral("2.0"));
 #endif
+}
+
+// The files.dat this platform's package ships lists only what is green on a
+// sound installation: this machine, which runs the programs, is one (on
+// Linux with its package database; under Wine with the DLLs the package
+// holds on the search path).
+void tst_VersionCore::shippedFilesDatIsGreen()
+{
+#ifdef Q_OS_WIN
+    const QString folder = QStringLiteral(QUORLAN_DATA_DIR "/windows");
+#else
+    const QString folder = QStringLiteral(QUORLAN_DATA_DIR);
+    if (!QFileInfo(packagedb::systemFolder() + QStringLiteral("/status")).isFile())
+        QSKIP("no package database here: the files.dat versions are the packages' releases");
+#endif
+    const filesdat::Reading reading = filesdat::read(folder);
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QVERIFY(!reading.entries.empty());
+    QStringList names;
+    for (const VersionEntry &e : reading.entries)
+        names.append(e.name);
+    VersionLookup lookup(librarysearch::currentPlaces(QCoreApplication::applicationDirPath()),
+                         packagedb::systemFolder());
+    const std::vector<FoundVersion> found = lookup.ReadFoundVersions(names);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const VersionEntry &e = reading.entries[i];
+        QVERIFY2(found[i].hasVersion && VersionSatisfied(e.needed, found[i].found),
+                 qPrintable(QStringLiteral("%1: found %2, needs %3").arg(e.name, found[i].found, e.needed)));
+    }
 }
 
 // --- fractal ---
