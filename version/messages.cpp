@@ -3,6 +3,11 @@
 
 void MessageBoxes::show(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
+    // A message about files.dat comes while the dialog is being set up, before it is on
+    // the screen: centred over a window not yet placed, the box would land in a corner.
+    // Without an owner on the screen it is centred on the screen, where the dialog comes.
+    if (parent && !parent->isVisible())
+        parent = nullptr;
     QMessageBox box(icon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // names of files.dat and the disk, never markup
     box.exec();
