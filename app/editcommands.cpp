@@ -3,6 +3,7 @@
 // focused field, the weapon list editor, and arranging the class windows.
 #include "frmmain.h"
 
+#include "classwindows.h"
 #include "frmeditweap.h"
 #include "liststore.h"
 #include "paths.h"
@@ -12,8 +13,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <utility>
 
@@ -66,66 +65,22 @@ void frmMain::mnuEditWeap_Click()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    m_mdi->cascadeSubWindows();
-}
-
-void frmMain::tile(Qt::Orientation orientation)
-{
-    // QMdiArea tiles only in a grid: strips across (horizontal) or side by side (vertical).
-    QList<QMdiSubWindow *> subs;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::StackingOrder))
-        if (sub->isVisible() && !sub->isMinimized())
-            subs << sub;
-    if (subs.isEmpty())
-        return;
-    std::reverse(subs.begin(), subs.end()); // the active window first
-    for (QMdiSubWindow *sub : subs)
-        if (sub->isMaximized())
-            sub->showNormal();
-    const QRect area = m_mdi->viewport()->rect();
-    const int n = int(subs.size());
-    for (int i = 0; i < n; ++i) {
-        QRect r;
-        if (orientation == Qt::Horizontal) {
-            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
-            r = QRect(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-            r = QRect(left, 0, right - left, area.height());
-        }
-        subs[i]->setGeometry(r);
-    }
+    m_windows->cascade();
 }
 
 void frmMain::mnuWindowTileHorizontal_Click()
 {
-    tile(Qt::Horizontal);
+    m_windows->tile(Qt::Horizontal);
 }
 
 void frmMain::mnuWindowTileVertical_Click()
 {
-    tile(Qt::Vertical);
+    m_windows->tile(Qt::Vertical);
 }
 
 void frmMain::mnuWindowArrangeIcons_Click()
 {
-    // The minimized windows in a row along the bottom edge, in creation order.
-    const QRect area = m_mdi->viewport()->rect();
-    int x = 0, y = area.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized())
-            continue;
-        const QSize s = sub->size();
-        if (x > 0 && x + s.width() > area.width()) {
-            x = 0;
-            y -= rowHeight;
-            rowHeight = 0;
-        }
-        rowHeight = std::max(rowHeight, s.height());
-        sub->move(x, y - s.height());
-        x += s.width();
-    }
+    m_windows->arrangeIcons();
 }
 
 // ---- Edit: the focused field does the work itself ----

@@ -5,6 +5,7 @@
 
 #include "appinfo.h"
 #include "liststore.h"
+#include "classwindows.h"
 #include "frmprop.h"
 #include "recentmenu.h"
 #include "clock.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QFileInfo>
-#include <QProxyStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -51,48 +51,6 @@ QString shownName(const Problem &p, const QString &path)
 } // namespace
 
 // ---- the class windows ----
-
-namespace {
-
-// A maximized class window keeps its own title bar. Merged into the menu bar, it would
-// write "frame - [child]" into the main caption, which follows the program's own rules.
-class ChildWindowStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *ret) const override
-    {
-        if (hint == SH_Workspace_FillSpaceOnMaximize)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
-
-// Takes a class window's place in its frame while the frame goes into the area.
-class ClassWindowStandIn : public QWidget {
-public:
-    QSize sizeHint() const override { return frmDocument::clientSize(); }
-};
-
-// The first field of a class window in tab order that can take the focus now.
-QWidget *firstField(frmDocument *doc)
-{
-    for (QWidget *w = doc->nextInFocusChain(); w && w != doc; w = w->nextInFocusChain())
-        if (doc->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(doc) && (w->focusPolicy() & Qt::TabFocus))
-            return w;
-    return nullptr;
-}
-
-} // namespace
-
-QStyle *frmMain::childStyle()
-{
-    if (!m_childStyle) {
-        m_childStyle = new ChildWindowStyle(QApplication::style()->name());
-        m_childStyle->setParent(this);
-    }
-    return m_childStyle;
-}
 
 ListLoad frmMain::loadLists(const QString &path, const QString &title)
 {
@@ -153,78 +111,28 @@ frmDocument *frmMain::NewDoc()
 
 frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
 {
-    ++DocTotal;
-    // The frame goes into the area holding only a stand-in of the class window's size, so
-    // that the area sizes and places it as it would the frame with the window in it; then
-    // the frame gets its style, and the class window is built inside it, each field taking
-    // that style as it is made. (Moving a finished window into the area, or into a frame of
-    // another style, restyles every field it holds.)
-    auto *standIn = new ClassWindowStandIn;
-    QMdiSubWindow *sub = m_mdi->addSubWindow(standIn);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setStyle(childStyle());
-
-    auto *doc = new frmDocument(document.release(), this, m_lists.get(), sub);
-    Documents.resize(DocTotal);
-    Documents[DocTotal - 1] = doc;
-    doc->setWindowTitle(QStringLiteral("Class ") + QString::number(DocTotal));
-    // Deleted in the frame: handed back by setWidget(), it would leave the main window's
-    // focus chain by a walk through every field of every open class window.
-    delete standIn;
-    sub->setWidget(doc);
+    frmDocument *doc = m_windows->add(std::move(document));
     m_prepared.reset(); // the window holds them now
-    // Maximizing and restoring the active class window change the main caption.
-    QPointer<frmDocument> guard(doc);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [this, guard, sub](Qt::WindowStates before, Qt::WindowStates now) {
-                const auto size = Qt::WindowMaximized | Qt::WindowMinimized;
-                if (guard && (before & size) != (now & size) && m_mdi->currentSubWindow() == sub)
-                    guard->applyActivation();
-            });
-    sub->setWindowIcon(doc->windowIcon());
-    // The class window's client area at its own size, with the frame around it.
-    sub->adjustSize();
-    sub->show();
-    m_mdi->setActiveSubWindow(sub);
-    // The keyboard focus goes to the new window's first field. While the main window is not
-    // the active one (a file dialog or a message has just closed, or the frame is not shown
-    // yet) this is where the focus goes once it is active again; without it, the field of
-    // the window that had the focus last takes it back, and that window's class with it.
-    if (QWidget *field = firstField(doc))
-        field->setFocus(Qt::OtherFocusReason);
-
-    if (!doc->document()->state().neverSaved())
-        doc->updateFileCaption();
-    doc->applyActivation();
+    connect(doc, &frmDocument::closed, this, &frmMain::updateActions);
+    connect(doc->document(), &ClassDocument::fileChanged, this, &frmMain::updateActions);
     m_preview->takeBaseline(doc);
+    updateActions();
     return doc;
 }
 
 QList<frmDocument *> frmMain::openDocuments() const
 {
-    QList<frmDocument *> out;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
-        if (auto *doc = qobject_cast<frmDocument *>(sub->widget()))
-            out << doc;
-    return out;
+    return m_windows->open();
 }
 
 frmDocument *frmMain::activeDocument() const
 {
-    QMdiSubWindow *sub = m_mdi->currentSubWindow();
-    return sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr;
-}
-
-QMdiSubWindow *frmMain::subWindowOf(frmDocument *doc) const
-{
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (sub->widget() == doc)
-            return sub;
-    return nullptr;
+    return m_windows->active();
 }
 
 void frmMain::subWindowActivated(QMdiSubWindow *sub)
 {
+    updateActions();
     if (auto *doc = sub ? qobject_cast<frmDocument *>(sub->widget()) : nullptr) {
         doc->applyActivation();
         m_preview->setDocument(doc);
@@ -236,7 +144,6 @@ void frmMain::subWindowActivated(QMdiSubWindow *sub)
     if (openDocuments().isEmpty()) {
         m_preview->setDocument(nullptr);
         setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
-        setClassCommands(false, false);
     }
 }
 
@@ -332,6 +239,7 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString 
     doc->updateFileCaption();
     if (doc == activeDocument())
         doc->applyActivation();
+    updateActions();
     setStatusText(QStringLiteral(".qnf file saved"));
     addRecentFile(path, title);
     // What the file could not hold as the window shows it; the window keeps it all.
@@ -354,8 +262,7 @@ bool frmMain::askSaveChanges(frmDocument *doc)
     if (!doc || !doc->document()->isModified())
         return true;
     // The class asked about comes to the front first: at Exit it need not be the active one.
-    if (QMdiSubWindow *sub = subWindowOf(doc))
-        m_mdi->setActiveSubWindow(sub);
+    m_windows->activate(doc);
     const DocState &state = doc->document()->state();
     const QString name = state.strFileTitle.isEmpty() ? doc->windowTitle() : state.strFileTitle;
     const Prompts::Answer a = m_seams.prompts->message(

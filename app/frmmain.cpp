@@ -2,6 +2,9 @@
 #include "frmmain.h"
 
 #include "altletters.h"
+#include "classarea.h"
+#include "classwindows.h"
+#include "dropfilter.h"
 #include "appinfo.h"
 #include "clock.h"
 #include "datetext.h"
@@ -17,10 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,12 +40,13 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
       m_lists(std::make_unique<ListStore>(seams.programDir))
 {
     setObjectName(QStringLiteral("frmMain"));
-    m_mdi = new QMdiArea(this);
+    m_mdi = new ClassArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
+    m_windows = new ClassWindows(m_mdi, this, m_lists.get(), this);
 
     createMenus();
     createToolBar();
@@ -67,11 +68,16 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
                         this);
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
     // No class window yet: the class commands wait for the first one.
-    setClassCommands(false, false);
-    // Drops are watched for the whole program, so that a class file dropped on a text
-    // field opens the class rather than pasting its path.
+    updateActions();
+    // A class file dropped opens as File > Open opens it, a personality file as Import
+    // reads it.
+    new DropFilter(this, [this](const QString &path) {
+        if (perimport::isPersonalityFile(path))
+            importPersonalityFile(path);
+        else
+            openClassFile(path, mdlQN::GetFileTitle(path));
+    });
     qApp->installEventFilter(this);
-    setAcceptDrops(true);
     altletters::install();
 }
 
@@ -102,11 +108,9 @@ void frmMain::setMainCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
-void frmMain::setClassCommands(bool on, bool weap)
+QMdiArea *frmMain::mdiArea() const
 {
-    for (QAction *a : {mnuFileClose, mnuFileSave, mnuFileSaveAs, mnuExportPer, mnuFileProperties})
-        a->setEnabled(on);
-    mnuEditWeap->setEnabled(on && weap);
+    return m_mdi;
 }
 
 namespace {
@@ -238,23 +242,6 @@ void frmMain::unload()
     appsettings::writeModuleValues(store, m_values);
 }
 
-QStringList frmMain::droppedClassFiles(const QMimeData *data)
-{
-    QStringList out;
-    if (!data || !data->hasUrls())
-        return out;
-    for (const QUrl &url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QFileInfo file(url.toLocalFile());
-        const bool known = file.suffix().compare(QLatin1String("qnf"), Qt::CaseInsensitive) == 0
-                           || perimport::isPersonalityFile(file.fileName());
-        if (known && file.isFile())
-            out << QDir::toNativeSeparators(file.absoluteFilePath());
-    }
-    return out;
-}
-
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
@@ -275,30 +262,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
         }
         return QMainWindow::eventFilter(watched, e);
     }
-    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
-        return QMainWindow::eventFilter(watched, e);
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this)
-        return QMainWindow::eventFilter(watched, e);
-    auto *drop = static_cast<QDropEvent *>(e);
-    const QStringList files = droppedClassFiles(drop->mimeData());
-    if (files.isEmpty())
-        return QMainWindow::eventFilter(watched, e); // anything else: as the widget does
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    if (t == QEvent::Drop) {
-        // Each file as File > Open opens it (a personality file as Import reads it), after
-        // the drop has finished.
-        QTimer::singleShot(0, this, [this, files] {
-            for (const QString &path : files) {
-                if (perimport::isPersonalityFile(path))
-                    importPersonalityFile(path);
-                else
-                    openClassFile(path, mdlQN::GetFileTitle(path));
-            }
-        });
-    }
-    return true;
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void frmMain::showEvent(QShowEvent *e)
@@ -306,11 +270,7 @@ void frmMain::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     // Class windows made before the frame first appeared were placed in an area of no size;
     // once it has its real size, bring any that ended up off its left or top edge back in.
-    QTimer::singleShot(0, this, [this] {
-        for (QMdiSubWindow *sub : m_mdi->subWindowList())
-            if (!sub->isMaximized() && !sub->isMinimized() && (sub->x() < 0 || sub->y() < 0))
-                sub->move(std::max(sub->x(), 0), std::max(sub->y(), 0));
-    });
+    QTimer::singleShot(0, m_windows, &ClassWindows::bringIntoView);
 }
 
 void frmMain::closeEvent(QCloseEvent *e)

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class ClassArea;
+class ClassWindows;
 class Clock;
 class MainWindowPlacement;
 class PersonalityPreview;
@@ -30,9 +32,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QMimeData;
 class QStatusBar;
-class QStyle;
 class QTimer;
 class QToolBar;
 
@@ -66,20 +66,12 @@ public:
     // The same around a document read from a file.
     frmDocument *NewDoc(std::unique_ptr<ClassDocument> document);
 
-    // Windows created since start-up; never goes back, so numbers are never reused.
-    qint32 DocTotal = 0;
-    // Every class window created, window n at position n - 1. A closed window stays in the
-    // list as a null pointer and is never touched again.
-    QList<QPointer<frmDocument>> Documents;
-
-    // The class files among dropped data: local files named *.qnf, and personality files
-    // named *.per (imported), as native paths.
-    static QStringList droppedClassFiles(const QMimeData *data);
-
+    // The class windows, with their numbers (DocTotal, Documents).
+    ClassWindows &classWindows() const { return *m_windows; }
     // The active class window, or nullptr.
     frmDocument *activeDocument() const;
     QList<frmDocument *> openDocuments() const;
-    QMdiArea *mdiArea() const { return m_mdi; }
+    QMdiArea *mdiArea() const;
     ModuleValues &values() { return m_values; }
     const Seams &seams() const { return m_seams; }
     QString caption() const { return m_caption; }
@@ -138,7 +130,6 @@ public:
 
     // The host side of a class window.
     void setMainCaption(const QString &caption) override;
-    void setClassCommands(bool on, bool weap) override;
     void setStatusText(const QString &text) override;
     bool mayClose(frmDocument *doc) override;
 
@@ -177,6 +168,8 @@ public Q_SLOTS:
     void tbToolBar_ButtonClick(const QString &key);
     // Sets the date and time panels from the clock.
     void updateClock();
+    // Enables each command by its rule, for the active class window.
+    void updateActions();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -193,9 +186,6 @@ private:
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);
-    void tile(Qt::Orientation orientation);
-    QMdiSubWindow *subWindowOf(frmDocument *doc) const;
-    QStyle *childStyle();
     Shell &shell();
     ListLoad loadLists(const QString &path, const QString &title);
     void reportListProblems(const QList<Problem> &problems);
@@ -204,13 +194,13 @@ private:
 
     ModuleValues &m_values;
     Seams m_seams;
-    QMdiArea *m_mdi = nullptr;
+    ClassArea *m_mdi = nullptr;
+    ClassWindows *m_windows = nullptr;
     PersonalityPreview *m_preview = nullptr;
     QHash<QString, QAction *> m_buttons;
     RecentFiles *m_recentFiles = nullptr;
     std::unique_ptr<ListStore> m_lists; // the lists every class window shares
     std::unique_ptr<ChoiceModels> m_prepared; // models made ahead for the next window
-    QStyle *m_childStyle = nullptr;
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
     QString m_caption;

@@ -2,6 +2,7 @@
 // The menu bar and the toolbar of the main window.
 #include "frmmain.h"
 
+#include "classarea.h"
 #include "icons.h"
 #include "recentfiles.h"
 
@@ -13,83 +14,95 @@
 
 namespace {
 
+// The menus of the menu bar, left to right.
+enum class Menu { File, Edit, View, Window, Help };
+
+// When a command can be used.
+enum class Enabled {
+    Always,
+    WithClass,     // while a class window is active
+    WithClassFile, // while the active class window's class has a file
+    Never,         // shown, never enabled
+};
+
 // One command: its action (made once, placed in its menu and, with a key, on the toolbar),
-// the menu caption, the shortcut, the toolbar key and tooltip, and the handler.
+// its menu, the menu caption, the shortcut, the handler, the toolbar key, tooltip and
+// picture, and when it can be used.
 struct Command {
     QAction *frmMain::*action;
+    Menu menu;
     const char *name;    // the action's object name
     const char *caption; // the menu caption; nullptr: a separator
     QKeyCombination shortcut = {};
     void (frmMain::*slot)() = nullptr;
     const char *button = nullptr; // the toolbar key; nullptr: not on the toolbar
     const char *tip = nullptr;    // the toolbar tooltip and the button's accessible name
+    const char *icon = nullptr;   // the toolbar picture (icons::toolbarIcon)
+    Enabled enabled = Enabled::Always;
 };
 
-// A top-level menu and the number of its rows in the table, which follow the menu before.
-struct MenuRows {
-    QMenu *frmMain::*menu;
+struct MenuInfo {
+    Menu menu;
+    QMenu *frmMain::*member;
     const char *name, *caption;
-    int count;
 };
 
-// Every command, menu by menu, in menu order.
+using M = Menu;
+using E = Enabled;
+constexpr QKeyCombination kNoKey{};
+
+// Every command in menu order.
 const Command kCommands[] = {
-    // File
-    {&frmMain::mnuFileNew, "mnuFileNew", "&New", Qt::CTRL | Qt::Key_N, &frmMain::mnuFileNew_Click, "New", "New Class"},
-    {&frmMain::mnuFileOpen, "mnuFileOpen", "&Open", Qt::CTRL | Qt::Key_O, &frmMain::mnuFileOpen_Click, "Open", "Open Class"},
-    {&frmMain::mnuFileClose, "mnuFileClose", "&Close", {}, &frmMain::mnuFileClose_Click, "Close", "Close Class"},
-    {&frmMain::mnuFileBar1, "mnuFileBar1", nullptr},
-    {&frmMain::mnuFileSave, "mnuFileSave", "&Save", Qt::CTRL | Qt::Key_S, &frmMain::mnuFileSave_Click, "Save", "Save Class"},
-    {&frmMain::mnuFileSaveAs, "mnuFileSaveAs", "Save &As...", {}, &frmMain::mnuFileSaveAs_Click},
-    {&frmMain::mnuFileSaveAll, "mnuFileSaveAll", "Save A&ll"},
-    {&frmMain::mnuExportPer, "mnuExportPer", "&Export to .per", Qt::CTRL | Qt::Key_E, &frmMain::mnuExportPer_Click, "Export", "Export to .per"},
-    {&frmMain::mnuImportPer, "mnuImportPer", "I&mport from .per...", {}, &frmMain::mnuImportPer_Click, "Import", "Import from .per"},
-    {&frmMain::mnuFileBar2, "mnuFileBar2", nullptr},
-    {&frmMain::mnuFileProperties, "mnuFileProperties", "Propert&ies", {}, &frmMain::mnuFileProperties_Click, "Properties", "Class Properties"},
-    {&frmMain::mnuFileBar3, "mnuFileBar3", nullptr},
+    {&frmMain::mnuFileNew, M::File, "mnuFileNew", "&New", Qt::CTRL | Qt::Key_N, &frmMain::mnuFileNew_Click, "New", "New Class", "new"},
+    {&frmMain::mnuFileOpen, M::File, "mnuFileOpen", "&Open", Qt::CTRL | Qt::Key_O, &frmMain::mnuFileOpen_Click, "Open", "Open Class", "open"},
+    {&frmMain::mnuFileClose, M::File, "mnuFileClose", "&Close", kNoKey, &frmMain::mnuFileClose_Click, "Close", "Close Class", "close", E::WithClass},
+    {&frmMain::mnuFileBar1, M::File, "mnuFileBar1", nullptr},
+    {&frmMain::mnuFileSave, M::File, "mnuFileSave", "&Save", Qt::CTRL | Qt::Key_S, &frmMain::mnuFileSave_Click, "Save", "Save Class", "save", E::WithClass},
+    {&frmMain::mnuFileSaveAs, M::File, "mnuFileSaveAs", "Save &As...", kNoKey, &frmMain::mnuFileSaveAs_Click, nullptr, nullptr, nullptr, E::WithClass},
+    {&frmMain::mnuFileSaveAll, M::File, "mnuFileSaveAll", "Save A&ll", kNoKey, nullptr, nullptr, nullptr, nullptr, E::Never},
+    {&frmMain::mnuExportPer, M::File, "mnuExportPer", "&Export to .per", Qt::CTRL | Qt::Key_E, &frmMain::mnuExportPer_Click, "Export", "Export to .per", "export", E::WithClass},
+    {&frmMain::mnuImportPer, M::File, "mnuImportPer", "I&mport from .per...", kNoKey, &frmMain::mnuImportPer_Click, "Import", "Import from .per", "import"},
+    {&frmMain::mnuFileBar2, M::File, "mnuFileBar2", nullptr},
+    {&frmMain::mnuFileProperties, M::File, "mnuFileProperties", "Propert&ies", kNoKey, &frmMain::mnuFileProperties_Click, "Properties", "Class Properties", "properties", E::WithClass},
+    {&frmMain::mnuFileBar3, M::File, "mnuFileBar3", nullptr},
     // (the recent files come here)
-    {&frmMain::mnuFileBar6, "mnuFileBar6", nullptr},
-    {&frmMain::mnuFileExit, "mnuFileExit", "E&xit", {}, &frmMain::mnuFileExit_Click},
-    // Edit
-    {&frmMain::mnuEditUndo, "mnuEditUndo", "&Undo", Qt::CTRL | Qt::Key_Z, &frmMain::mnuEditUndo_Click},
-    {&frmMain::mnuEditBar1, "mnuEditBar1", nullptr},
-    {&frmMain::mnuEditCut, "mnuEditCut", "Cu&t", Qt::CTRL | Qt::Key_X, &frmMain::mnuEditCut_Click, "Cut", "Cut"},
-    {&frmMain::mnuEditCopy, "mnuEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, &frmMain::mnuEditCopy_Click, "Copy", "Copy"},
-    {&frmMain::mnuEditPaste, "mnuEditPaste", "&Paste", Qt::CTRL | Qt::Key_V, &frmMain::mnuEditPaste_Click, "Paste", "Paste"},
-    {&frmMain::mnuEditBar2, "mnuEditBar2", nullptr},
-    {&frmMain::mnuEditWeap, "mnuEditWeap", "Weap.dat", {}, &frmMain::mnuEditWeap_Click, "Weap", "Edit Weap.dat"},
-    // View
-    {&frmMain::mnuViewToolbar, "mnuViewToolbar", "&Toolbar", {}, &frmMain::mnuViewToolbar_Click},
-    {&frmMain::mnuViewStatusBar, "mnuViewStatusBar", "Status &Bar", {}, &frmMain::mnuViewStatusBar_Click},
-    {&frmMain::mnuViewPreview, "mnuViewPreview", "Personality &Preview", {}, &frmMain::mnuViewPreview_Click},
-    {&frmMain::mnuViewBar2, "mnuViewBar2", nullptr},
-    {&frmMain::mnuViewRefresh, "mnuViewRefresh", "&Refresh"},
-    {&frmMain::mnuViewOptions, "mnuViewOptions", "&Options...", {}, &frmMain::mnuViewOptions_Click, "Options", "Quorlan Options"},
-    // Window
-    {&frmMain::mnuWindowNewWindow, "mnuWindowNewWindow", "&New Window", {}, &frmMain::mnuWindowNewWindow_Click},
-    {&frmMain::mnuWindowBar1, "mnuWindowBar1", nullptr},
-    {&frmMain::mnuWindowCascade, "mnuWindowCascade", "&Cascade", {}, &frmMain::mnuWindowCascade_Click},
-    {&frmMain::mnuWindowTileHorizontal, "mnuWindowTileHorizontal", "Tile &Horizontal", {}, &frmMain::mnuWindowTileHorizontal_Click},
-    {&frmMain::mnuWindowTileVertical, "mnuWindowTileVertical", "Tile &Vertical", {}, &frmMain::mnuWindowTileVertical_Click},
-    {&frmMain::mnuWindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons", {}, &frmMain::mnuWindowArrangeIcons_Click},
-    // Help
-    {&frmMain::mnuHelpContents, "mnuHelpContents", "&Contents", {}, &frmMain::mnuHelpContents_Click},
-    {&frmMain::mnuHelpSearch, "mnuHelpSearch", "&Search For Help On...", {}, &frmMain::mnuHelpSearch_Click},
-    {&frmMain::mnuHelpBar1, "mnuHelpBar1", nullptr},
-    {&frmMain::mnuHelpAbout, "mnuHelpAbout", "&About Quorlan...", {}, &frmMain::mnuHelpAbout_Click},
+    {&frmMain::mnuFileBar6, M::File, "mnuFileBar6", nullptr},
+    {&frmMain::mnuFileExit, M::File, "mnuFileExit", "E&xit", kNoKey, &frmMain::mnuFileExit_Click},
+    {&frmMain::mnuEditUndo, M::Edit, "mnuEditUndo", "&Undo", Qt::CTRL | Qt::Key_Z, &frmMain::mnuEditUndo_Click},
+    {&frmMain::mnuEditBar1, M::Edit, "mnuEditBar1", nullptr},
+    {&frmMain::mnuEditCut, M::Edit, "mnuEditCut", "Cu&t", Qt::CTRL | Qt::Key_X, &frmMain::mnuEditCut_Click, "Cut", "Cut", "cut"},
+    {&frmMain::mnuEditCopy, M::Edit, "mnuEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, &frmMain::mnuEditCopy_Click, "Copy", "Copy", "copy"},
+    {&frmMain::mnuEditPaste, M::Edit, "mnuEditPaste", "&Paste", Qt::CTRL | Qt::Key_V, &frmMain::mnuEditPaste_Click, "Paste", "Paste", "paste"},
+    {&frmMain::mnuEditBar2, M::Edit, "mnuEditBar2", nullptr},
+    {&frmMain::mnuEditWeap, M::Edit, "mnuEditWeap", "Weap.dat", kNoKey, &frmMain::mnuEditWeap_Click, "Weap", "Edit Weap.dat", "weap", E::WithClassFile},
+    {&frmMain::mnuViewToolbar, M::View, "mnuViewToolbar", "&Toolbar", kNoKey, &frmMain::mnuViewToolbar_Click},
+    {&frmMain::mnuViewStatusBar, M::View, "mnuViewStatusBar", "Status &Bar", kNoKey, &frmMain::mnuViewStatusBar_Click},
+    {&frmMain::mnuViewPreview, M::View, "mnuViewPreview", "Personality &Preview", kNoKey, &frmMain::mnuViewPreview_Click},
+    {&frmMain::mnuViewBar2, M::View, "mnuViewBar2", nullptr},
+    {&frmMain::mnuViewRefresh, M::View, "mnuViewRefresh", "&Refresh", kNoKey, nullptr, nullptr, nullptr, nullptr, E::Never},
+    {&frmMain::mnuViewOptions, M::View, "mnuViewOptions", "&Options...", kNoKey, &frmMain::mnuViewOptions_Click, "Options", "Quorlan Options", "options"},
+    {&frmMain::mnuWindowNewWindow, M::Window, "mnuWindowNewWindow", "&New Window", kNoKey, &frmMain::mnuWindowNewWindow_Click},
+    {&frmMain::mnuWindowBar1, M::Window, "mnuWindowBar1", nullptr},
+    {&frmMain::mnuWindowCascade, M::Window, "mnuWindowCascade", "&Cascade", kNoKey, &frmMain::mnuWindowCascade_Click},
+    {&frmMain::mnuWindowTileHorizontal, M::Window, "mnuWindowTileHorizontal", "Tile &Horizontal", kNoKey, &frmMain::mnuWindowTileHorizontal_Click},
+    {&frmMain::mnuWindowTileVertical, M::Window, "mnuWindowTileVertical", "Tile &Vertical", kNoKey, &frmMain::mnuWindowTileVertical_Click},
+    {&frmMain::mnuWindowArrangeIcons, M::Window, "mnuWindowArrangeIcons", "&Arrange Icons", kNoKey, &frmMain::mnuWindowArrangeIcons_Click},
+    {&frmMain::mnuHelpContents, M::Help, "mnuHelpContents", "&Contents", kNoKey, &frmMain::mnuHelpContents_Click},
+    {&frmMain::mnuHelpSearch, M::Help, "mnuHelpSearch", "&Search For Help On...", kNoKey, &frmMain::mnuHelpSearch_Click},
+    {&frmMain::mnuHelpBar1, M::Help, "mnuHelpBar1", nullptr},
+    {&frmMain::mnuHelpAbout, M::Help, "mnuHelpAbout", "&About Quorlan...", kNoKey, &frmMain::mnuHelpAbout_Click},
 };
 
-const MenuRows kMenus[] = {
-    {&frmMain::mnuFile, "mnuFile", "&File", 14},
-    {&frmMain::mnuEdit, "mnuEdit", "&Edit", 7},
-    {&frmMain::mnuView, "mnuView", "&View", 6},
-    {&frmMain::mnuWindow, "mnuWindow", "&Window", 6},
-    {&frmMain::mnuHelp, "mnuHelp", "&Help", 4},
+const MenuInfo kMenus[] = {
+    {M::File, &frmMain::mnuFile, "mnuFile", "&File"},
+    {M::Edit, &frmMain::mnuEdit, "mnuEdit", "&Edit"},
+    {M::View, &frmMain::mnuView, "mnuView", "&View"},
+    {M::Window, &frmMain::mnuWindow, "mnuWindow", "&Window"},
+    {M::Help, &frmMain::mnuHelp, "mnuHelp", "&Help"},
 };
-static_assert(std::size(kCommands) == 14 + 7 + 6 + 6 + 4);
 
 // The toolbar, left to right: command keys, "|" for a separator, "MRU1" to "MRU4" for the
-// recent files.
+// recent files (their pictures are "recent1" to "recent4").
 const char *const kToolbar[] = {
     "New", "Open", "Save", "Export", "Import", "Close", "|", "Cut", "Copy", "Paste", "|",
     "MRU1", "MRU2", "MRU3", "MRU4", "|", "Properties", "Weap", "|", "Options",
@@ -108,14 +121,14 @@ const Command *commandForButton(const QString &key)
 void frmMain::createMenus()
 {
     QMenuBar *mb = menuBar();
-    int first = 0;
-    for (const MenuRows &m : kMenus) {
+    for (const MenuInfo &m : kMenus) {
         QMenu *menu = mb->addMenu(QString::fromLatin1(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
         menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
-        this->*m.menu = menu;
-        for (int i = first; i < first + m.count; ++i) {
-            const Command &c = kCommands[i];
+        this->*m.member = menu;
+        for (const Command &c : kCommands) {
+            if (c.menu != m.menu)
+                continue;
             if (c.action == &frmMain::mnuFileBar6) {
                 // The recent files, between the properties and Exit.
                 for (int k = 0; k < recentfiles::kSlots; ++k) {
@@ -136,9 +149,7 @@ void frmMain::createMenus()
                 a->setToolTip(QString::fromLatin1(c.tip));
             this->*c.action = a;
         }
-        first += m.count;
     }
-    mnuFileSaveAll->setEnabled(false); // shown, never enabled
     mnuFileBar6->setVisible(false);
     mnuViewToolbar->setCheckable(true);
     mnuViewToolbar->setChecked(true);
@@ -147,7 +158,6 @@ void frmMain::createMenus()
     mnuViewPreview->setCheckable(true);
     mnuViewPreview->setChecked(false);
     mnuViewRefresh->setVisible(false); // never shown, never enabled
-    mnuViewRefresh->setEnabled(false);
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);
 }
 
@@ -161,7 +171,6 @@ void frmMain::createToolBar()
     tbToolBar->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, tbToolBar);
 
-    int image = 0;
     int position = 0;
     for (const char *name : kToolbar) {
         ++position;
@@ -174,12 +183,12 @@ void frmMain::createToolBar()
         if (const Command *c = commandForButton(key)) {
             // The menu's own action, with its picture on the toolbar only.
             a = this->*c->action;
-            a->setIcon(icons::toolbarIcon(++image));
+            a->setIcon(icons::toolbarIcon(QString::fromLatin1(c->icon)));
             a->setIconVisibleInMenu(false);
             tbToolBar->addAction(a);
         } else {
             // A recent-file button: its text is the file's title, empty until a slot holds one.
-            a = tbToolBar->addAction(icons::toolbarIcon(++image), QString());
+            a = tbToolBar->addAction(icons::toolbarIcon(QStringLiteral("recent") + key.mid(3)), QString());
             a->setObjectName(QStringLiteral("tbToolBar_") + key);
             a->setEnabled(false);
             const int slot = key.mid(3).toInt() - 1;
@@ -194,6 +203,24 @@ void frmMain::createToolBar()
                                           ? QStringLiteral("Recent file %1").arg(key.mid(3))
                                           : a->toolTip());
         }
+    }
+}
+
+void frmMain::updateActions()
+{
+    frmDocument *doc = activeDocument();
+    if (doc && doc->isClosed())
+        doc = nullptr;
+    const bool withFile = doc && !doc->document()->state().strFileTitle.isEmpty();
+    for (const Command &c : kCommands) {
+        bool on = true;
+        switch (c.enabled) {
+        case Enabled::Always: on = true; break;
+        case Enabled::WithClass: on = doc != nullptr; break;
+        case Enabled::WithClassFile: on = withFile; break;
+        case Enabled::Never: on = false; break;
+        }
+        (this->*c.action)->setEnabled(on);
     }
 }
 

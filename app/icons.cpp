@@ -394,25 +394,22 @@ QIcon render(const Draw &drawing)
 
 } // namespace
 
-QIcon toolbarIcon(int image)
+QIcon toolbarIcon(const QString &key)
 {
-    switch (image) {
-    case 1: return render(drawNew);
-    case 2: return render(drawOpen);
-    case 3: return render(drawSave);
-    case 4: return render(drawExport);
-    case 5: return render(drawImport);
-    case 6: return render(drawClose);
-    case 7: return render(drawCut);
-    case 8: return render(drawCopy);
-    case 9: return render(drawPaste);
-    case 10: case 11: case 12: case 13:
-        return render([image](QPainter &p) { drawRecent(p, image - 9); });
-    case 14: return render(drawProperties);
-    case 15: return render(drawWeap);
-    case 16: return render(drawOptions);
-    default: return QIcon();
+    static const std::map<QString, Draw> drawings = {
+        {QStringLiteral("new"), drawNew},         {QStringLiteral("open"), drawOpen},
+        {QStringLiteral("save"), drawSave},       {QStringLiteral("export"), drawExport},
+        {QStringLiteral("import"), drawImport},   {QStringLiteral("close"), drawClose},
+        {QStringLiteral("cut"), drawCut},         {QStringLiteral("copy"), drawCopy},
+        {QStringLiteral("paste"), drawPaste},     {QStringLiteral("properties"), drawProperties},
+        {QStringLiteral("weap"), drawWeap},       {QStringLiteral("options"), drawOptions},
+    };
+    if (key.startsWith(QLatin1String("recent"))) {
+        const int n = key.mid(6).toInt();
+        return render([n](QPainter &p) { drawRecent(p, n); });
     }
+    const auto it = drawings.find(key);
+    return it == drawings.end() ? QIcon() : render(it->second);
 }
 
 QIcon appIcon()

@@ -7,10 +7,9 @@
 // size the screen asks for.
 namespace icons {
 
-// The toolbar images in toolbar order, 1 to 16: New, Open, Save, Export, Import, Close,
-// Cut, Copy, Paste, recent files 1 to 4, Properties, Weap.dat, Options.
-QIcon toolbarIcon(int image);
-inline constexpr int kToolbarImages = 16;
+// A toolbar picture by its key: "new", "open", "save", "export", "import", "close", "cut",
+// "copy", "paste", "recent1" to "recent4", "properties", "weap", "options".
+QIcon toolbarIcon(const QString &key);
 
 // The program's icon. (The class window draws its own.)
 QIcon appIcon();

@@ -21,8 +21,6 @@
 
 #include <cstdio>
 
-frmMain *MainWindow = nullptr;
-
 QString displayMissing(const QStringList &arguments, const QProcessEnvironment &env)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -121,7 +119,6 @@ int runQuorlan(int &argc, char **argv)
 
     frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
-    MainWindow = &main;
     loadAndShow(main, splash, prompts);
     // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
     // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
@@ -134,7 +131,6 @@ int runQuorlan(int &argc, char **argv)
         });
 
     const int rc = QApplication::exec();
-    MainWindow = nullptr;
     if (std::optional<QString> failed = store.sync())
         prompts.message(nullptr, *failed + QStringLiteral("\n\nYour settings of this run were not kept."),
                         QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);

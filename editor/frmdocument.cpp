@@ -39,19 +39,6 @@ int position(const QComboBox *c)
     return c->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-// The page-cycling keys: Ctrl+Tab forward, Ctrl+Shift+Tab back. Alt is not looked at.
-// Returns +1, -1 or 0 for any other key.
-int tabStep(const QKeyEvent *k)
-{
-    const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (k->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
-        return 1;
-    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-        && mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        return -1;
-    return 0;
-}
-
 // The window's own icon: a class sheet with its tab strip, in the 16 colours of the
 // classic palette.
 QIcon classIcon()
@@ -85,6 +72,10 @@ struct frmDocument::Impl {
     QPointer<QMdiSubWindow> frame; // the MDI child window holding this one, if any
     bool closeAsked = true;        // the close box asks the host
     bool closed = false;           // the close rules have run
+    // The context of every connection from the fields to the document. It goes first, so
+    // that nothing the fields signal on their way out (a completer's last text, a lost
+    // focus) reaches the document.
+    std::unique_ptr<QObject> edits = std::make_unique<QObject>();
 
     void showSelectedPage(frmDocument *w);
     void followFrame(frmDocument *w);
@@ -103,7 +94,7 @@ frmDocument::frmDocument(const ClassLists &lists, DocumentHost *host, QWidget *p
 }
 
 frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore *store, QWidget *parent)
-    : QWidget(parent), d(new Impl)
+    : QWidget(parent), d(std::make_unique<Impl>())
 {
     setObjectName(QStringLiteral("frmDocument"));
     d->document = document;
@@ -136,15 +127,15 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
                     d->document->setChoice(ref, position(c));
                     d->document->setTypedChoice(ref, c->currentText());
                 };
-                connect(c, &QComboBox::currentIndexChanged, this, follow);
-                connect(c->lineEdit(), &QLineEdit::textChanged, this, follow);
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c, ref] {
+                connect(c, &QComboBox::currentIndexChanged, d->edits.get(), follow);
+                connect(c->lineEdit(), &QLineEdit::textChanged, d->edits.get(), follow);
+                connect(c->lineEdit(), &QLineEdit::textEdited, d->edits.get(), [this, c, ref] {
                     d->document->setChoice(ref, position(c));
                     d->document->setTypedChoice(ref, c->currentText());
                     d->document->setModified(true);
                 });
             } else {
-                connect(d->controls.edit(ref), &QLineEdit::textChanged, this,
+                connect(d->controls.edit(ref), &QLineEdit::textChanged, d->edits.get(),
                         [this, ref](const QString &text) { d->document->setText(ref, text); });
             }
         }
@@ -158,27 +149,17 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
 
     d->marks = new ExportMarks(document, [this](FieldRef ref) { return d->controls.widget(ref); }, this);
 
-    connect(tbsQN, &QTabBar::currentChanged, this, [this] { d->showSelectedPage(this); });
+    connect(tbsQN, &QTabBar::currentChanged, d->edits.get(), [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
     d->showSelectedPage(this);
     setWindowIcon(classIcon());
-
-    // The window sees the page keys before the field with the focus does, and before any
-    // container (such as a multiple-document area) that uses them for itself.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
 }
 
 frmDocument::~frmDocument()
 {
-    qApp->removeEventFilter(this);
-    // The fields go after this body; what they signal on their way (a completer's last
-    // text, a lost focus) must not reach the document any more. They go before the models
-    // they show, which may go with this window.
-    for (QObject *child : findChildren<QObject *>())
-        disconnect(child, nullptr, this, nullptr);
+    d->edits.reset();
+    // The fields go before the models they show, which may go with this window.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    delete d;
 }
 
 ClassDocument *frmDocument::document() const
@@ -270,7 +251,22 @@ void frmDocument::applyActivation()
     if (!d->host || d->closed)
         return;
     d->applyCaption(this);
-    d->host->setClassCommands(true, !d->document->state().strFileTitle.isEmpty());
+}
+
+bool frmDocument::isClosed() const
+{
+    return d->closed;
+}
+
+int frmDocument::pageStep(const QKeyEvent *k)
+{
+    const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (k->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
+        return 1;
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+        && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return -1;
+    return 0;
 }
 
 QSize frmDocument::sizeHint() const
@@ -395,8 +391,15 @@ bool frmDocument::event(QEvent *e)
     switch (e->type()) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-        if (eventFilter(this, e))
+        // The page keys are the window's own: they come as a key press, not as a shortcut.
+        if (const int step = pageStep(static_cast<QKeyEvent *>(e))) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress) {
+                const int n = tbsQN->count();
+                selectTab((currentTab() + step + n) % n);
+            }
             return true;
+        }
         break;
     case QEvent::ParentChange:
     case QEvent::Show:
@@ -419,30 +422,6 @@ bool frmDocument::event(QEvent *e)
     return QWidget::event(e);
 }
 
-bool frmDocument::eventFilter(QObject *watched, QEvent *e)
-{
-    const QEvent::Type t = e->type();
-    if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress && t != QEvent::KeyRelease)
-        return QWidget::eventFilter(watched, e);
-    const int step = tabStep(static_cast<QKeyEvent *>(e));
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (step == 0 || !target || (target != this && !isAncestorOf(target)))
-        return QWidget::eventFilter(watched, e);
-
-    e->accept();
-    if (t == QEvent::ShortcutOverride) {
-        // The key is ours: it comes as a key press, not as a shortcut. A multiple-document
-        // area watches the whole application for Ctrl+Tab to switch its windows; watching
-        // the application as well, and as the latest, lets this window see the press first.
-        qApp->removeEventFilter(this);
-        qApp->installEventFilter(this);
-    } else if (t == QEvent::KeyPress) {
-        const int n = tbsQN->count();
-        selectTab((currentTab() + step + n) % n);
-    }
-    return true;
-}
-
 void frmDocument::closeEvent(QCloseEvent *e)
 {
     if (d->closed) {
@@ -454,9 +433,8 @@ void frmDocument::closeEvent(QCloseEvent *e)
         return;
     }
     d->closed = true;
-    if (d->host) {
+    if (d->host)
         d->host->setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
-        d->host->setClassCommands(false, false);
-    }
     e->accept();
+    Q_EMIT closed();
 }

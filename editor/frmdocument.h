@@ -6,22 +6,22 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class ExportMarks;
 class ListStore;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTabBar;
 
-// What a class window needs from the window that holds it: the main caption, the class
-// commands, the status text, and the question before a changed class closes.
+// What a class window needs from the window that holds it: the main caption, the status
+// text, and the question before a changed class closes.
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
     virtual void setMainCaption(const QString &caption) = 0;
-    // Close, Save, Save As, Export and Properties follow `on`; Weap.dat follows `weap`.
-    virtual void setClassCommands(bool on, bool weap) = 0;
     virtual void setStatusText(const QString &text) = 0;
     // Asked when the class window's own close box is used; false keeps it open.
     virtual bool mayClose(class frmDocument *doc) = 0;
@@ -48,8 +48,10 @@ public:
     // The caption rule once the class has a file: "Name version V - [file.qnf]"; the main
     // caption follows it, as reading and writing the class file set both.
     void updateFileCaption();
-    // Applies the activation rules (main caption, class commands), as activation does.
+    // Applies the activation rule (the main caption), as activation does.
     void applyActivation();
+    // Whether the window has closed (its close rules have run); it is deleted soon.
+    bool isClosed() const;
 
     // The marks on the fields that would stop the export.
     ExportMarks *marks() const;
@@ -89,12 +91,19 @@ public:
     QSize sizeHint() const override;
     static QSize clientSize();
 
+    // The page keys: +1 for Ctrl+Tab, -1 for Ctrl+Shift+Tab, 0 for any other key (Alt is
+    // not looked at).
+    static int pageStep(const QKeyEvent *key);
+
+Q_SIGNALS:
+    // The window closed: its class is no longer open.
+    void closed();
+
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };

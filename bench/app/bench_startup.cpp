@@ -149,7 +149,6 @@ int timeStages(int argc, char **argv)
     step("splash_events");
     frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
-    MainWindow = &main;
     step("main_window_built");
     main.load();
     step("load_lists_and_class_1");
@@ -158,7 +157,6 @@ int timeStages(int argc, char **argv)
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     QApplication::exec();
     step("shown_until_idle");
-    MainWindow = nullptr;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "programrun.h"
 #include "classfile.h"
 #include "frmdocument.h"
+#include "classwindows.h"
 #include "frmmain.h"
 #include "recentmenu.h"
 #include "frmeditweap.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(item);
             QCOMPARE(item->text(), QStringLiteral("&%1 Class %1").arg(n));
         }
-        QPointer<frmDocument> third = w.Documents[2];
+        QPointer<frmDocument> third = w.classWindows().Documents[2];
         w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(third->parentWidget()));
         QCOMPARE(run.active(), third.data());
         w.mnuFileClose_Click(); // unchanged: no question
@@ -119,15 +120,15 @@ private Q_SLOTS:
         QTRY_VERIFY(third.isNull());
         w.mnuFileNew_Click();
         QCOMPARE(run.captions(), (QStringList{"Class 1", "Class 2", "Class 4", "Class 5"}));
-        QCOMPARE(w.DocTotal, 5);
-        QCOMPARE(w.Documents.size(), 5);
-        QVERIFY(w.Documents[2].isNull());
-        QCOMPARE(w.Documents[4]->windowTitle(), QStringLiteral("Class 5"));
+        QCOMPARE(w.classWindows().DocTotal, 5);
+        QCOMPARE(w.classWindows().Documents.size(), 5);
+        QVERIFY(w.classWindows().Documents[2].isNull());
+        QCOMPARE(w.classWindows().Documents[4]->windowTitle(), QStringLiteral("Class 5"));
         // Window > New Window and the toolbar's "New" do what New does.
         w.mnuWindowNewWindow_Click();
         w.tbToolBar_ButtonClick(QStringLiteral("New"));
         w.tbToolBar_ButtonClick(QStringLiteral("new")); // keys match exactly
-        QCOMPARE(w.DocTotal, 7);
+        QCOMPARE(w.classWindows().DocTotal, 7);
     }
 
     void classCommandStates()
@@ -335,7 +336,7 @@ private Q_SLOTS:
         QVERIFY2(run.prompts.messages[0].text.contains(p), qPrintable(run.prompts.messages[0].text));
         QVERIFY2(run.prompts.messages[0].text.contains(where), qPrintable(run.prompts.messages[0].text));
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
-        QCOMPARE(w.DocTotal, 1);
+        QCOMPARE(w.classWindows().DocTotal, 1);
         w.mnuFileNew_Click();
         QCOMPARE(run.active()->windowTitle(), QStringLiteral("Class 2"));
     }
@@ -663,7 +664,7 @@ private Q_SLOTS:
         QVERIFY(run.prompts.messages[0].text.contains(run.values.CommandLine)); // quotes kept
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
-        QCOMPARE(w.DocTotal, 1);
+        QCOMPARE(w.classWindows().DocTotal, 1);
     }
 
     void recentEntryWithMissingFile()
@@ -673,12 +674,12 @@ private Q_SLOTS:
         w.addRecentFile(run.path("gone.qnf"), QStringLiteral("gone.qnf"));
         w.tbToolBar_ButtonClick(QStringLiteral("MRU1"));
         QCOMPARE(run.prompts.texts(), QStringList{QStringLiteral("File does not exist.")});
-        QCOMPARE(w.DocTotal, 1);
+        QCOMPARE(w.classWindows().DocTotal, 1);
         // Once the file is there, the entry opens it under its title.
         run.writeClass(QStringLiteral("gone.qnf"));
         w.mnuFileMRU_Click(0);
         QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("gone.qnf"));
-        QCOMPARE(w.DocTotal, 2);
+        QCOMPARE(w.classWindows().DocTotal, 2);
     }
 
     void exportWritesThePersonalityFile()

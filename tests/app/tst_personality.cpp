@@ -6,6 +6,7 @@
 #include "classdocument.h"
 #include "exportmarks.h"
 #include "frmdocument.h"
+#include "dropfilter.h"
 #include "frmmain.h"
 #include "perexport.h"
 #include "perpreview.h"
@@ -116,10 +117,10 @@ private Q_SLOTS:
         Run run;
         frmMain &w = run.start();
         const QString per = writePer(run, "drop.per", "version 2\r\nparam 00: 7\r\n");
-        QVERIFY(w.droppedClassFiles(nullptr).isEmpty());
+        QVERIFY(DropFilter::classFiles(nullptr).isEmpty());
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(per)});
-        QCOMPARE(frmMain::droppedClassFiles(&data), QStringList{per});
+        QCOMPARE(DropFilter::classFiles(&data), QStringList{per});
         QWidget *target = w.activeDocument()->txtClsName;
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

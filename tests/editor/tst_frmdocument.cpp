@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "classarea.h"
 #include "frmdocument.h"
 
 #include "fields.h"
@@ -39,10 +40,6 @@ public:
     bool allowClose = true;
 
     void setMainCaption(const QString &caption) override { calls << QStringLiteral("caption ") + caption; }
-    void setClassCommands(bool on, bool weap) override
-    {
-        calls << QStringLiteral("commands %1 %2").arg(int(on)).arg(int(weap));
-    }
     void setStatusText(const QString &text) override { calls << QStringLiteral("status ") + text; }
     bool mayClose(frmDocument *) override
     {
@@ -145,7 +142,7 @@ private Q_SLOTS:
     void documentChangesShowInFields();
     void typingCompletesFromTheList();
     void setWeaponEntryRenamesInThisWindowOnly();
-    void activationSwitchesCommands();
+    void activationSetsTheCaption();
     void maximizedChildLeavesPlainCaption();
     void closeBoxAsksHost();
     void closeWithoutAskingSkipsQuestion();
@@ -388,7 +385,7 @@ void TestFrmDocument::pageKeysCycleFromEveryPage()
 
 void TestFrmDocument::pageKeysWinInsideMdiArea()
 {
-    QMdiArea area;
+    ClassArea area;
     area.resize(900, 700);
     auto *first = new frmDocument(testLists());
     auto *second = new frmDocument(testLists());
@@ -576,7 +573,7 @@ void TestFrmDocument::setWeaponEntryRenamesInThisWindowOnly()
     QCOMPARE(other.document()->lists().weapons[1].code, 2);
 }
 
-void TestFrmDocument::activationSwitchesCommands()
+void TestFrmDocument::activationSetsTheCaption()
 {
     FakeHost host;
     QMdiArea area;
@@ -602,26 +599,15 @@ void TestFrmDocument::activationSwitchesCommands()
     area.setActiveSubWindow(subFresh);
     host.calls.clear();
     area.setActiveSubWindow(subSaved);
-    QTRY_VERIFY(host.calls.contains(QStringLiteral("commands 1 1")));
-    QVERIFY(!host.calls.contains(QStringLiteral("commands 1 0")));
+    QTRY_VERIFY(!host.calls.filter(QStringLiteral("caption")).isEmpty());
     QCOMPARE(host.calls.filter(QStringLiteral("caption")).last(),
              QStringLiteral("caption Quorlan by Ashwell - Sniper version 2b - [sniper.qnf]"));
 
     host.calls.clear();
     area.setActiveSubWindow(subFresh);
-    QTRY_VERIFY(host.calls.contains(QStringLiteral("commands 1 0")));
-    QVERIFY(!host.calls.contains(QStringLiteral("commands 1 1")));
+    QTRY_VERIFY(!host.calls.filter(QStringLiteral("caption")).isEmpty());
     QCOMPARE(host.calls.filter(QStringLiteral("caption")).last(),
              QStringLiteral("caption Quorlan by Ashwell - Class 1"));
-
-    // After a save, the next activation switches the weapon list commands on.
-    state.strFile = QStringLiteral("/classes/fresh.qnf");
-    state.strFileTitle = QStringLiteral("fresh.qnf");
-    fresh->document()->setState(state);
-    area.setActiveSubWindow(subSaved);
-    host.calls.clear();
-    area.setActiveSubWindow(subFresh);
-    QTRY_VERIFY(host.calls.contains(QStringLiteral("commands 1 1")));
 }
 
 void TestFrmDocument::maximizedChildLeavesPlainCaption()
@@ -668,10 +654,11 @@ void TestFrmDocument::closeBoxAsksHost()
 
     host.allowClose = true;
     host.calls.clear();
+    QSignalSpy closed(doc, &frmDocument::closed);
     QVERIFY(sub->close());
-    QCOMPARE(host.calls.mid(0, 3),
-             (QStringList{QStringLiteral("mayClose"), QStringLiteral("caption Quorlan by Ashwell"),
-                          QStringLiteral("commands 0 0")}));
+    QCOMPARE(host.calls.mid(0, 2),
+             (QStringList{QStringLiteral("mayClose"), QStringLiteral("caption Quorlan by Ashwell")}));
+    QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(sub.isNull());
 }
 
@@ -686,9 +673,10 @@ void TestFrmDocument::closeWithoutAskingSkipsQuestion()
     QVERIFY(showActive(area));
     host.allowClose = false;
     host.calls.clear();
+    QSignalSpy closed(doc, &frmDocument::closed);
     doc->closeWithoutAsking();
     QVERIFY(!host.calls.contains(QStringLiteral("mayClose")));
-    QCOMPARE(host.calls.count(QStringLiteral("commands 0 0")), 1);
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(host.calls.count(QStringLiteral("caption Quorlan by Ashwell")), 1);
     QTRY_VERIFY(sub.isNull());
 }
