@@ -195,8 +195,9 @@ void frmMain::load()
     // Placed before any message: at start the first message shows this window first (see
     // StartupPrompts), and then it must already be where it belongs.
     m_placement->place(*m_seams.settings);
-    if (const std::optional<QString> setAside = m_seams.settings->setAside())
-        m_seams.prompts->message(this, *setAside, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+    if (const Status opened = m_seams.settings->opened(); !opened)
+        m_seams.prompts->message(this, opened.problem().reason, QString(),
+                                 Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     if (appsettings::authorInfoMissing(m_values))
         m_seams.prompts->message(this, QString::fromLatin1(kAuthorInfoMissing), QStringLiteral("Set Author Info"),
                                  Prompts::Icon::Exclamation, Prompts::Buttons::Ok);

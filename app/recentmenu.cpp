@@ -22,8 +22,11 @@ void RecentFiles::load(const SettingsStore &store)
 
 void RecentFiles::save(SettingsStore &store) const
 {
+    // One list: slots of another run's list are not mixed into this one's.
+    SettingsStore::Values values;
     for (int i = 0; i < kSlots; ++i)
-        store.write(recentfiles::kSection, recentfiles::key(i), recentfiles::toStored(m_slots[size_t(i)]));
+        values.append({recentfiles::key(i), recentfiles::toStored(m_slots[size_t(i)])});
+    store.writeGroup(recentfiles::kSection, values);
 }
 
 void RecentFiles::add(const QString &path, const QString &title)

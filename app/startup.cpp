@@ -131,8 +131,10 @@ int runQuorlan(int &argc, char **argv)
         });
 
     const int rc = QApplication::exec();
-    if (std::optional<QString> failed = store.sync())
-        prompts.message(nullptr, *failed + QStringLiteral("\n\nYour settings of this run were not kept."),
+    if (const Status synced = store.sync(); !synced)
+        prompts.message(nullptr, synced.problem().reason + QStringLiteral("
+
+Your settings of this run were not kept."),
                         QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
     return rc;
 }

@@ -64,10 +64,11 @@ Placement readPlacement(const SettingsStore &store)
 
 void writePlacement(SettingsStore &store, const Placement &p)
 {
-    store.write(appsettings::kSettings, kLeft, numberText(p.left));
-    store.write(appsettings::kSettings, kTop, numberText(p.top));
-    store.write(appsettings::kSettings, kWidth, numberText(p.width));
-    store.write(appsettings::kSettings, kHeight, numberText(p.height));
+    // One place: another run's width is not mixed with this run's left edge.
+    store.writeGroup(appsettings::kSettings, {{kLeft, numberText(p.left)},
+                                              {kTop, numberText(p.top)},
+                                              {kWidth, numberText(p.width)},
+                                              {kHeight, numberText(p.height)}});
 }
 
 PixelRect toPixels(const Placement &p)

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <utility>
 
 // The settings the program keeps between runs, and the values that hold them while it
 // runs. The store itself is a seam: the program passes the user's own (settingsstore.h),
@@ -13,13 +16,23 @@
 // Text values addressed by section and key, with a default on reading.
 class SettingsStore {
 public:
+    using Values = QList<std::pair<QString, QString>>; // key and value
+
     virtual ~SettingsStore() = default;
     virtual QString read(const QString &section, const QString &key,
                          const QString &defaultValue = QString()) const = 0;
     virtual void write(const QString &section, const QString &key, const QString &value) = 0;
-    // When the store's file could not be read and was put aside: the message that says so,
-    // for the main window to show once at start.
-    virtual std::optional<QString> setAside() const { return std::nullopt; }
+    // Values that only mean something together (the recent files, the window's place):
+    // a store that keeps what another program changed meanwhile keeps all of them or none.
+    virtual void writeGroup(const QString &section, const Values &values)
+    {
+        for (const auto &[key, value] : values)
+            write(section, key, value);
+    }
+    // How opening the store went: the problem, when its file could not be read (it was put
+    // aside, or the settings of this run will not be kept), for the main window to show
+    // once at start.
+    virtual Status opened() const { return success(); }
 };
 
 // The values read at start-up, edited by the Options dialog and written at shutdown.

@@ -7,176 +7,225 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include "winregistry.h"
+#endif
+
+// ---- what both stores share ----
+
+QString ChangeTrackingStore::read(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const inifile::Key k = inifile::key(section, key);
+    if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
+        return it->value;
+    const QString value = m_stored.value(k, defaultValue);
+    if (!m_seen.contains(k))
+        m_seen.insert(k, value);
+    return value;
+}
+
+void ChangeTrackingStore::write(const QString &section, const QString &key, const QString &value)
+{
+    m_pending.insert(inifile::key(section, key), Pending{section, key, value, 0});
+}
+
+void ChangeTrackingStore::writeGroup(const QString &section, const Values &values)
+{
+    const int group = ++m_groups;
+    for (const auto &[key, value] : values)
+        m_pending.insert(inifile::key(section, key), Pending{section, key, value, group});
+}
+
+QList<ChangeTrackingStore::Change> ChangeTrackingStore::changes() const
+{
+    const auto changed = [this](const inifile::Key &k, const Pending &p) {
+        if (auto seen = m_seen.constFind(k); seen != m_seen.constEnd())
+            return *seen != p.value;
+        auto stored = m_stored.constFind(k);
+        return stored == m_stored.constEnd() || *stored != p.value;
+    };
+    QSet<int> groups;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        if (it->group != 0 && changed(it.key(), *it))
+            groups.insert(it->group);
+    QList<Change> out;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        if (it->group != 0 ? groups.contains(it->group) : changed(it.key(), *it))
+            out.append(Change{it->section, it->key, it->value});
+    return out;
+}
+
+void ChangeTrackingStore::written(const QMap<inifile::Key, QString> &stored)
+{
+    m_stored = stored;
+    // What was written is what this run has seen from now on; what was not is read anew.
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_seen.insert(it.key(), it->value);
+    m_pending.clear();
+}
+
+// ---- the INI file ----
 
 namespace {
 
-QString keyOf(const QString &section, const QString &key)
+QString shown(const QString &path)
 {
-    return section + QLatin1Char('/') + key;
+    return QDir::toNativeSeparators(path);
 }
 
-// Whether the bytes are an INI file: no NUL, and every line a section, a comment, a
-// "key=value" or the continuation of a value that ended with a backslash. QSettings takes
-// almost anything (a picture, a program) without complaint.
-bool looksLikeIni(const QByteArray &bytes)
+// The one read of the settings file. A file that cannot be a settings file (not a regular
+// file, too large, not text in lines) is `unusable`; one that cannot be opened is not.
+struct FileRead {
+    inifile::Document doc;
+    QString problem; // empty when the file was read or is not there
+    bool unusable = false;
+};
+
+FileRead readSettingsFile(const QString &path)
 {
-    if (bytes.contains('\0'))
-        return false;
-    bool continued = false;
-    for (QByteArray line : bytes.split('\n')) {
-        line = line.trimmed();
-        const bool cont = continued;
-        continued = line.endsWith('\\');
-        if (cont || line.isEmpty() || line.startsWith('[') || line.startsWith(';') || line.startsWith('#')
-            || line.contains('='))
-            continue;
-        return false;
+    FileRead r;
+    // Checked before opening: opening a FIFO waits for a writer, for good.
+    if (const Status regular = savefile::checkRegularFile(path); !regular) {
+        r.problem = regular.problem().reason;
+        r.unusable = true;
+        return r;
     }
-    return true;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return r;
+    if (info.size() > IniSettingsStore::kMaxBytes) {
+        r.problem = QStringLiteral("%1 is larger than a settings file can be").arg(shown(path));
+        r.unusable = true;
+        return r;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.problem = QStringLiteral("%1 cannot be read: %2").arg(shown(path), f.errorString());
+        return r;
+    }
+    const QByteArray bytes = f.read(IniSettingsStore::kMaxBytes + 1);
+    if (bytes.size() > IniSettingsStore::kMaxBytes || !inifile::looksLikeIni(bytes)) {
+        r.problem = QStringLiteral("%1 is not a valid settings file").arg(shown(path));
+        r.unusable = true;
+        return r;
+    }
+    r.doc = inifile::Document::parse(bytes);
+    return r;
+}
+
+// Moves an unusable file out of the way, as NAME.bad; false when it could not be.
+bool putAside(const QString &path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    return QFile::rename(path, bad);
 }
 
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
-    : PendingSettingsStore(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                       QString::fromLatin1(appinfo::kAppName),
-                                                       QString::fromLatin1(appinfo::kAppName)))
+    : IniSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+                       + QString::fromLatin1(appinfo::kAppName) + QLatin1Char('/')
+                       + QString::fromLatin1(appinfo::kAppName) + QStringLiteral(".ini"))
 {
-    setAsideIfUnreadable();
 }
 
-IniSettingsStore::IniSettingsStore(const QString &fileName)
-    : PendingSettingsStore(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+IniSettingsStore::IniSettingsStore(const QString &fileName) : m_path(fileName)
 {
-    setAsideIfUnreadable();
-}
-
-void IniSettingsStore::setAsideIfUnreadable()
-{
-    const QString path = fileName();
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = f.readAll();
-    f.close();
-    if (m_settings->status() != QSettings::FormatError && looksLikeIni(bytes))
-        return;
-    const QString bad = path + QStringLiteral(".bad");
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile::remove(bad);
-    if (!QFile::rename(path, bad)) {
-        m_setAside = QStringLiteral("The settings file %1 is not a valid settings file and could not be put "
-                                    "aside; the program starts with its default settings, which will not be "
-                                    "kept.").arg(shown);
-        m_unreadable = true;
+    const FileRead r = readSettingsFile(m_path);
+    if (r.problem.isEmpty()) {
+        m_stored = r.doc.values();
         return;
     }
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_setAside = QStringLiteral("The settings file %1 is not a valid settings file. It was kept as %2, and the "
-                                "program starts with its default settings.")
-                     .arg(shown, QDir::toNativeSeparators(bad));
+    if (r.unusable && putAside(m_path)) {
+        m_opened = Problem{m_path, 0,
+                           QStringLiteral("The settings file %1. It was kept as %2, and the program starts with its default settings.")
+                               .arg(r.problem, shown(m_path + QStringLiteral(".bad")))};
+        return;
+    }
+    m_blocked = true;
+    m_opened = Problem{m_path, 0,
+                       QStringLiteral("The settings file %1%2; the program starts with its default settings, which will not be kept.")
+                           .arg(r.problem, r.unusable ? QStringLiteral(" and could not be put aside") : QString())};
 }
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-PendingSettingsStore::PendingSettingsStore(std::unique_ptr<QSettings> settings)
-    : m_settings(std::move(settings))
+Status IniSettingsStore::sync()
 {
-}
-
-QString PendingSettingsStore::read(const QString &section, const QString &key,
-                                   const QString &defaultValue) const
-{
-    const QString k = keyOf(section, key);
-    if (auto it = m_pending.constFind(k); it != m_pending.constEnd())
-        return *it;
-    return m_settings->value(k, defaultValue).toString();
-}
-
-void PendingSettingsStore::write(const QString &section, const QString &key, const QString &value)
-{
-    m_pending.insert(keyOf(section, key), value);
-}
-
-std::optional<QString> IniSettingsStore::sync()
-{
-    if (m_pending.isEmpty())
-        return std::nullopt;
-    const QString path = fileName();
-    const QString shown = QDir::toNativeSeparators(path);
-    auto failed = [&](const QString &why) {
-        return QStringLiteral("The settings could not be saved in %1: %2").arg(shown, why);
+    const QList<Change> todo = changes();
+    if (todo.isEmpty())
+        return success();
+    const auto failed = [this](const QString &why) {
+        return Problem{m_path, 0, QStringLiteral("The settings could not be saved in %1: %2").arg(shown(m_path), why)};
     };
-    if (m_unreadable || m_settings->status() == QSettings::FormatError)
-        return QStringLiteral("The settings file %1 is not a valid settings file.").arg(shown);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (m_blocked)
+        return failed(QStringLiteral("the file in its place could not be read at start"));
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return failed(QStringLiteral("its folder cannot be made"));
 
-    // Everything the store holds: what was read, with what was written over it.
-    QMap<QString, QString> all;
-    for (const QString &k : m_settings->allKeys())
-        all.insert(k, m_settings->value(k).toString());
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        all.insert(it.key(), it.value());
+    // One writer at a time: between reading the file again and putting the new one in its
+    // place, nobody else may write it. A lock left by a program that was killed is taken
+    // over (QLockFile knows the process is gone).
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return failed(lock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("another program has been writing it for too long")
+                          : QStringLiteral("its lock file %1 cannot be made").arg(shown(m_path + QStringLiteral(".lock"))));
 
-    const QString draft = path + QStringLiteral(".new");
-    QFile::remove(draft);
-    {
-        QSettings out(draft, QSettings::IniFormat);
-        for (auto it = all.cbegin(); it != all.cend(); ++it)
-            out.setValue(it.key(), it.value());
-        out.sync();
-        if (out.status() != QSettings::NoError) {
-            QFile::remove(draft);
-            return failed(QStringLiteral("the file cannot be written"));
-        }
+    FileRead now = readSettingsFile(m_path);
+    if (!now.problem.isEmpty()) {
+        // Another program put something else in its place meanwhile: kept as NAME.bad.
+        if (!now.unusable || !putAside(m_path))
+            return failed(now.problem);
+        now.doc = inifile::Document();
     }
-    // Read back under a name this process has never opened, so that QSettings reads the disk
-    // and not its memory of the file just written: a file cut off by a full disk loses values
-    // and is caught here.
-    static int checks = 0;
-    const QString checked = path + QStringLiteral(".check%1").arg(++checks);
-    QFile::remove(checked);
-    if (!QFile::rename(draft, checked)) {
-        QFile::remove(draft);
-        return failed(QStringLiteral("the file cannot be written"));
-    }
-    QByteArray bytes;
-    {
-        QSettings check(checked, QSettings::IniFormat);
-        bool whole = check.status() == QSettings::NoError && check.allKeys().size() == all.size();
-        for (auto it = all.cbegin(); whole && it != all.cend(); ++it)
-            whole = check.value(it.key()).toString() == it.value();
-        QFile f(checked);
-        if (whole && f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
-        if (!whole || bytes.isEmpty()) {
-            f.close();
-            QFile::remove(checked);
-            return failed(QStringLiteral("not all of the file could be written (is the disk full?)"));
-        }
-    }
-    QFile::remove(checked);
-    if (const Status s = savefile::write(path, bytes); !s)
+    for (const Change &c : todo)
+        now.doc.set(c.section, c.key, c.value);
+    if (const Status s = savefile::write(m_path, now.doc.bytes()); !s)
         return failed(s.problem().reason);
-    m_pending.clear();
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    return std::nullopt;
+    written(now.doc.values());
+    return success();
 }
 
-QString IniSettingsStore::fileName() const
-{
-    return m_settings->fileName();
-}
+// ---- the registry ----
 
 #ifdef Q_OS_WIN
 
 namespace {
-// The key as the registry editor shows it and QSettings takes it.
-QString registryPath(const QString &userKey)
+
+// Set in the program's key once its values are plain text: an earlier version of the
+// program wrote a text starting with "@" with a second "@" in front.
+const QString kFormatName = QStringLiteral("Settings Format");
+const QString kFormatPlain = QStringLiteral("plain text");
+
+// The values under the key, with an earlier version's "@@" read as "@"; the keys of those.
+struct RegistryRead {
+    QMap<inifile::Key, QString> values;
+    QList<inifile::Key> escaped;
+};
+
+Result<RegistryRead> readRegistry(const QString &userKey)
 {
-    return QStringLiteral("HKEY_CURRENT_USER\\") + userKey;
+    Result<QMap<QString, QString>> all = winregistry::readSections(userKey);
+    if (!all)
+        return all.problem();
+    const Result<std::optional<QString>> format = winregistry::readValue(userKey, kFormatName);
+    RegistryRead r;
+    r.values = *all;
+    if (!format || *format != kFormatPlain)
+        for (auto it = r.values.begin(); it != r.values.end(); ++it)
+            if (it->startsWith(QLatin1String("@@"))) {
+                it->remove(0, 1);
+                r.escaped.append(it.key());
+            }
+    return r;
 }
+
 } // namespace
 
 RegistrySettingsStore::RegistrySettingsStore()
@@ -185,38 +234,64 @@ RegistrySettingsStore::RegistrySettingsStore()
 {
 }
 
-RegistrySettingsStore::RegistrySettingsStore(const QString &userKey)
-    : PendingSettingsStore(std::make_unique<QSettings>(registryPath(userKey), QSettings::NativeFormat)),
-      m_userKey(userKey)
+RegistrySettingsStore::RegistrySettingsStore(const QString &userKey) : m_userKey(userKey)
 {
+    const Result<RegistryRead> r = readRegistry(m_userKey);
+    if (r)
+        m_stored = r->values;
+    else
+        m_opened = Problem{keyName(), 0,
+                           QStringLiteral("The settings in the registry key %1 cannot be read (%2); the program starts "
+                                          "with its default settings.")
+                               .arg(r.problem().file, r.problem().reason)};
 }
 
 RegistrySettingsStore::~RegistrySettingsStore() = default;
 
 QString RegistrySettingsStore::keyName() const
 {
-    return registryPath(m_userKey);
+    return QStringLiteral("HKEY_CURRENT_USER\\") + m_userKey;
 }
 
-std::optional<QString> RegistrySettingsStore::sync()
+Status RegistrySettingsStore::sync()
 {
-    if (m_pending.isEmpty())
-        return std::nullopt;
-    // QSettings writes a QString as REG_SZ, the registry's text.
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        m_settings->setValue(it.key(), it.value());
-    m_settings->sync();
-    const QString failed = QStringLiteral("The settings could not be saved in the registry key %1: %2")
-                               .arg(keyName());
-    if (m_settings->status() != QSettings::NoError)
-        return failed.arg(QStringLiteral("the key cannot be written"));
-    // Read back through a store of its own, which reads the registry and not this one's memory.
-    const QSettings check(keyName(), QSettings::NativeFormat);
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        if (check.value(it.key()).toString() != it.value())
-            return failed.arg(QStringLiteral("the value %1 did not keep what was written").arg(it.key()));
-    m_pending.clear();
-    return std::nullopt;
+    const QList<Change> todo = changes();
+    if (todo.isEmpty())
+        return success();
+    const auto failed = [this](const QString &why) {
+        return Problem{keyName(), 0,
+                       QStringLiteral("The settings could not be saved in the registry key %1: %2").arg(keyName(), why)};
+    };
+    const winregistry::Lock lock(QStringLiteral("Quorlan settings"), 10000);
+    if (!lock.held())
+        return failed(QStringLiteral("another program has been writing them for too long"));
+    Result<RegistryRead> now = readRegistry(m_userKey);
+    if (!now)
+        return failed(now.problem().reason);
+    const auto put = [&](const QString &section, const QString &key, const QString &value) -> Status {
+        const QString path = m_userKey + QLatin1Char('\\') + section;
+        if (const Status s = winregistry::writeText(path, key, value); !s)
+            return s;
+        const Result<std::optional<QString>> back = winregistry::readValue(path, key);
+        if (!back || *back != value)
+            return Problem{keyName(), 0, QStringLiteral("the value %1\\%2 did not keep what was written").arg(section, key)};
+        return success();
+    };
+    // Values an earlier version escaped are written plain before the key says so.
+    for (const inifile::Key &k : now->escaped) {
+        const qsizetype slash = k.indexOf(QLatin1Char('/'));
+        if (const Status s = put(k.left(slash), k.mid(slash + 1), now->values.value(k)); !s)
+            return failed(s.problem().reason);
+    }
+    if (const Status s = winregistry::writeText(m_userKey, kFormatName, kFormatPlain); !s)
+        return failed(s.problem().reason);
+    for (const Change &c : todo) {
+        if (const Status s = put(c.section, c.key, c.value); !s)
+            return failed(s.problem().reason);
+        now->values.insert(inifile::key(c.section, c.key), c.value);
+    }
+    written(now->values);
+    return success();
 }
 
 #endif

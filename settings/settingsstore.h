@@ -2,64 +2,76 @@
 #pragma once
 
 #include "appsettings.h"
+#include "inifile.h"
 
 #include <QMap>
-#include <QSettings>
 
-#include <memory>
-#include <optional>
-
-// What both stores share: values written wait in memory, with the store as it was last read
-// beneath them, until the store's sync() puts them where they belong.
-class PendingSettingsStore : public SettingsStore {
+// What both stores share: values written wait in memory until the store's sync(), which
+// puts only the values this run changed where they belong, so that what another program
+// (another editor, a text editor) changed meanwhile is kept. A value is changed when it
+// differs from what this run first read for it (the default, where there was none);
+// values written as a group are written all together when any of them changed.
+class ChangeTrackingStore : public SettingsStore {
 public:
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue = QString()) const override;
     void write(const QString &section, const QString &key, const QString &value) override;
+    void writeGroup(const QString &section, const Values &values) override;
+    Status opened() const override { return m_opened; }
 
 protected:
-    explicit PendingSettingsStore(std::unique_ptr<QSettings> settings);
+    struct Change {
+        QString section, key, value;
+    };
+    // What sync() is to write.
+    QList<Change> changes() const;
+    // After sync() wrote them: the values as they now are.
+    void written(const QMap<inifile::Key, QString> &stored);
 
-    std::unique_ptr<QSettings> m_settings; // as last read; never written through between syncs
-    QMap<QString, QString> m_pending;      // "section/key" -> value
+    QMap<inifile::Key, QString> m_stored; // as last read or written
+    Status m_opened = success();
+
+private:
+    struct Pending {
+        QString section, key, value;
+        int group = 0; // 0: on its own
+    };
+    mutable QMap<inifile::Key, QString> m_seen; // what this run first read
+    QMap<inifile::Key, Pending> m_pending;
+    int m_groups = 0;
 };
 
-// The settings store on QSettings: INI format, sections as groups, keys as named.
+// The settings store in an INI file (inifile.h): sections as named, keys as named.
 //
-// QSettings writes its file in place and, on a full disk, leaves a cut-off file while
-// reporting success. So values written here wait in memory, and sync() writes the whole
-// store into a new file beside the old one, reads it back to check it, and only then puts it
-// in the old file's place: a failure keeps the old settings whole and says why.
-class IniSettingsStore : public PendingSettingsStore {
+// sync() takes a lock (a lock file beside the settings file, which a second writer waits
+// for), reads the file again, changes the lines of the values this run changed and writes
+// the whole file through savefile::write: a failure keeps the old file whole and says why.
+class IniSettingsStore : public ChangeTrackingStore {
 public:
-    // The user's own store of the program "Quorlan".
+    // The user's own store: Quorlan/Quorlan.ini in the user's configuration folder.
     IniSettingsStore();
     // A store in the given file.
     explicit IniSettingsStore(const QString &fileName);
     ~IniSettingsStore() override;
 
-    // Writes what is pending to the file; the reason when that failed.
-    std::optional<QString> sync();
-    QString fileName() const;
+    Status sync();
+    QString fileName() const { return m_path; }
 
-    // A settings file that could not be read is put aside as NAME.bad when the store is
-    // opened (the store starts empty, and the file is not replaced by defaults unseen);
-    // then this is the message that says so, once.
-    std::optional<QString> setAside() const override { return m_setAside; }
+    // A settings file is at most this large.
+    static constexpr qint64 kMaxBytes = 1 << 20;
 
 private:
-    void setAsideIfUnreadable();
-
-    std::optional<QString> m_setAside;
-    bool m_unreadable = false; // an unreadable file still in its place: never written over
+    QString m_path;
+    bool m_blocked = false; // a file that could not be read is in its place: never written over
 };
 
 #ifdef Q_OS_WIN
 // The settings store on Windows: the registry's per-user application settings, each section
 // a key of its own under HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Quorlan,
-// each value text (REG_SZ). Values written wait in memory until sync(), as with the INI
-// store, and sync() reads each back to check it.
-class RegistrySettingsStore : public PendingSettingsStore {
+// each value text (REG_SZ), through winregistry.h. sync() writes only the values this run
+// changed, one by one, under a lock that other runs of the program wait for, creating keys
+// that were deleted meanwhile, and reads each back to check it.
+class RegistrySettingsStore : public ChangeTrackingStore {
 public:
     // The user's own store of the program "Quorlan".
     RegistrySettingsStore();
@@ -67,10 +79,7 @@ public:
     explicit RegistrySettingsStore(const QString &userKey);
     ~RegistrySettingsStore() override;
 
-    // Writes what is pending to the registry; the reason when that failed.
-    std::optional<QString> sync();
-    // The registry has no settings file that could be unreadable and put aside.
-    std::optional<QString> setAside() const { return std::nullopt; }
+    Status sync();
     // The key as the registry editor shows it.
     QString keyName() const;
 

@@ -1012,7 +1012,7 @@ private Q_SLOTS:
         run.prompts.answers = {Prompts::Answer::No, Prompts::Answer::No, Prompts::Answer::No,
                                Prompts::Answer::No, Prompts::Answer::No, Prompts::Answer::No};
         w.close();
-        QVERIFY(!run.store->sync());
+        QVERIFY(run.store->sync());
         QSettings ini(run.iniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("MRU/1").toString(), QStringLiteral("u.qnf:") + run.path("u.qnf"));
         QCOMPARE(ini.value("MRU/4").toString(), QStringLiteral("s.qnf:") + run.path("s.qnf"));

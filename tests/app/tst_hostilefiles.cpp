@@ -244,7 +244,7 @@ private Q_SLOTS:
             if (run == 0)
                 QVERIFY2(told[0].contains(QDir::toNativeSeparators(ini) + QStringLiteral(".bad")), qPrintable(told[0]));
             main.close(); // writes the settings, as at exit
-            QVERIFY(!store.sync());
+            QVERIFY(store.sync());
         }
         QCOMPARE(readAll(ini + QStringLiteral(".bad")), binary);
     }

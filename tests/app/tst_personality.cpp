@@ -430,7 +430,7 @@ private Q_SLOTS:
         }
         QCOMPARE(run.store->read(QStringLiteral("Settings"), QStringLiteral("PersonalityPreview")),
                  QStringLiteral("1"));
-        QVERIFY(!run.store->sync()); // as the program does when it ends
+        QVERIFY(run.store->sync()); // as the program does when it ends
         run.main.reset();
         frmMain &again = run.start();
         QVERIFY(again.mnuViewPreview->isChecked());
