@@ -149,8 +149,9 @@ void frmMain::subWindowActivated(QMdiSubWindow *sub)
 
 // ---- opening and saving ----
 
-bool frmMain::openClassFile(const QString &path, const QString &title)
+bool frmMain::openClassFile(const QString &given, const QString &title)
 {
+    const QString path = mdlQN::absolutePath(given);
     // The file is read before its window exists: a file that cannot be read leaves no
     // half-filled window behind and uses up no window number.
     ClassDocument::ReadNotes notes;
@@ -219,8 +220,9 @@ bool frmMain::importPersonalityFile(const QString &path)
     return true;
 }
 
-bool frmMain::saveDocument(frmDocument *doc, const QString &path, const QString &title)
+bool frmMain::saveDocument(frmDocument *doc, const QString &given, const QString &title)
 {
+    const QString path = mdlQN::absolutePath(given);
     // The file is read back against the weapon list beside it (its own, else the
     // program's), which need not be the window's.
     ClassDocument *document = doc->document();
@@ -295,12 +297,12 @@ std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
     std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())
         return std::nullopt;
-    return path;
+    return mdlQN::absolutePath(*path);
 }
 
 void frmMain::addRecentFile(const QString &path, const QString &title)
 {
-    m_recentFiles->add(path, title);
+    m_recentFiles->add(mdlQN::absolutePath(path), title);
 }
 
 // ---- the commands ----

@@ -207,9 +207,9 @@ void frmMain::load()
     m_recentFiles->load(*m_seams.settings);
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
-        // The whole text is the path; a relative one is taken from the working folder.
-        const QFileInfo given(cmd);
-        const QString path = given.isRelative() ? QDir::toNativeSeparators(given.absoluteFilePath()) : cmd;
+        // The whole text is the path; a relative one (also "C:name") is taken from the
+        // working folder.
+        const QString path = mdlQN::absolutePath(cmd);
         const QString title = mdlQN::GetFileTitle(path);
         // A personality file is imported, as a dropped one is.
         if (perimport::isPersonalityFile(path) ? importPersonalityFile(path) : openClassFile(path, title))

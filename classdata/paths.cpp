@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace mdlQN {
 
 QChar pathSeparator()
@@ -10,6 +13,13 @@ QChar pathSeparator()
 #else
     return QLatin1Char('/');
 #endif
+}
+
+QString absolutePath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 QString GetFileTitle(const QString &path)

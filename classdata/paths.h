@@ -18,6 +18,12 @@ QString GetFileTitle(const QString &path);
 // with tail; a tail longer than the text gives the empty text.
 QString StripSuffix(const QString &text, const QString &tail);
 
+// The path made absolute from the working folder (on Windows also a drive-relative
+// "C:name", from that drive's own working folder), in native form; the empty text stays
+// empty. Every path the program keeps is made so when it is given: one taken from the
+// working folder of this run names another file in the next.
+QString absolutePath(const QString &path);
+
 // A file title without its last four characters (the ".qnf"); a title of four
 // characters or fewer is kept whole.
 QString baseName(const QString &fileTitle);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmoptions.h"
 
+#include "paths.h"
+
 #include "buttonkeys.h"
 #include "frmdir.h"
 #include "twips.h"
@@ -158,9 +160,10 @@ void frmOptions::cmdApply_Click()
     m_values.AuthInfoName = txtAuthName->text();
     m_values.AuthInfoEmail = txtAuthEmail->text();
     m_values.AuthInfoWebsite = txtAuthWebsite->text();
-    m_values.DefOpenDir = txtDefOpenDir->text();
-    m_values.DefSaveDir = txtDefSaveDir->text();
-    m_values.DefExtDir = txtDefExtDir->text();
+    // A folder typed relative to this run's working folder is kept as the folder it names now.
+    m_values.DefOpenDir = mdlQN::absolutePath(txtDefOpenDir->text());
+    m_values.DefSaveDir = mdlQN::absolutePath(txtDefSaveDir->text());
+    m_values.DefExtDir = mdlQN::absolutePath(txtDefExtDir->text());
 }
 
 void frmOptions::cmdOk_Click()

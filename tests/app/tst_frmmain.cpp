@@ -634,25 +634,38 @@ private Q_SLOTS:
 
     void commandLineClass_data()
     {
-        QTest::addColumn<bool>("relative");
-        QTest::newRow("full path") << false;
-        QTest::newRow("from the working folder") << true;
+        QTest::addColumn<QString>("given"); // with "<dir>" for the class file's folder
+        QTest::newRow("full path") << "<dir>/rebel.qnf";
+        QTest::newRow("from the working folder") << "rebel.qnf";
+        QTest::newRow("up and down") << "../<name>/rebel.qnf";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive-relative") << "<drive>rebel.qnf";
+#endif
     }
     void commandLineClass()
     {
-        QFETCH(bool, relative);
+        QFETCH(QString, given);
         Run run;
         const QString full = run.writeClass(QStringLiteral("rebel.qnf"));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(run.dir.path());
-        run.values.CommandLine = relative ? QStringLiteral("rebel.qnf") : full;
+        run.values.CommandLine = given.replace("<dir>", run.dir.path())
+                                     .replace("<name>", QFileInfo(run.dir.path()).fileName())
+                                     .replace("<drive>", run.dir.path().left(2));
         frmMain &w = run.start();
         QDir::setCurrent(cwd);
+        // The path is absolute from the start: in the caption, the window and the recent files.
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Sniper version 1 - [rebel.qnf]")});
-        QCOMPARE(QFileInfo(run.active()->document()->state().strFile), QFileInfo(full));
-        QVERIFY(QFileInfo(run.active()->document()->state().strFile).isAbsolute());
-        QCOMPARE(run.active()->document()->state().strFileTitle, QStringLiteral("rebel.qnf"));
+        const DocState &state = run.active()->document()->state();
+        QCOMPARE(state.strFile, QDir::toNativeSeparators(full));
+        QCOMPARE(state.strFileTitle, QStringLiteral("rebel.qnf"));
+        QCOMPARE(w.recentFiles()->slots()[0], (recentfiles::Slot{"rebel.qnf", QDir::toNativeSeparators(full)}));
         QCOMPARE(w.statusText(), QStringLiteral(".qnf file opened"));
+        // Given relative later, too: kept as the file it names now.
+        QDir::setCurrent(run.dir.path());
+        w.addRecentFile(QStringLiteral("other.qnf"), QStringLiteral("other.qnf"));
+        QDir::setCurrent(cwd);
+        QCOMPARE(w.recentFiles()->slots()[0].path, QDir::toNativeSeparators(run.dir.filePath("other.qnf")));
     }
 
     void unreadableCommandLineGivesEmptyClass()

@@ -33,6 +33,14 @@ void clickCenter(QWidget *w)
 
 } // namespace
 
+namespace {
+// A folder from the root, as the program keeps it: on Windows on the working folder's drive.
+QString rooted(const char *path)
+{
+    return QDir::toNativeSeparators(QFileInfo(QString::fromLatin1(path)).absoluteFilePath());
+}
+} // namespace
+
 class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,6 +56,7 @@ private Q_SLOTS:
 
     void optionsLoadAndApply();
     void optionsCancelKeepsApplied();
+    void optionsFoldersAreMadeAbsolute();
     void optionsTabsCycle();
     void directoryChooser();
     void driveListEntries();
@@ -227,7 +236,33 @@ void TestDialogs::optionsLoadAndApply()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(v.AuthInfoName, QStringLiteral("Your Name Here"));
     QCOMPARE(v.AuthInfoEmail, QStringLiteral("Your E-mail addy Here"));
-    QCOMPARE(v.DefOpenDir, QStringLiteral("/open"));
+    QCOMPARE(v.DefOpenDir, rooted("/open"));
+}
+
+// A folder typed relative to the working folder (on Windows also "C:name") is kept as the
+// folder it names now, not as a text that names another folder in the next run.
+void TestDialogs::optionsFoldersAreMadeAbsolute()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("classes")));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ModuleValues v;
+    frmOptions dlg(v);
+    dlg.txtDefOpenDir->setText("classes");
+    dlg.txtDefSaveDir->setText("../" + QFileInfo(dir.path()).fileName() + "/classes");
+#ifdef Q_OS_WIN
+    dlg.txtDefExtDir->setText(dir.path().left(2) + "classes"); // drive-relative
+#else
+    dlg.txtDefExtDir->setText("./classes/");
+#endif
+    dlg.cmdApply->click();
+    QDir::setCurrent(cwd);
+    const QString expected = QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("classes"));
+    QCOMPARE(v.DefOpenDir, expected);
+    QCOMPARE(v.DefSaveDir, expected);
+    QCOMPARE(QFileInfo(v.DefExtDir), QFileInfo(expected));
+    QVERIFY(QFileInfo(v.DefExtDir).isAbsolute());
 }
 
 void TestDialogs::optionsCancelKeepsApplied()
@@ -250,7 +285,7 @@ void TestDialogs::optionsCancelKeepsApplied()
     dlg.txtAuthName->setText("Not applied");
     dlg.cmdCancel->click();
     QCOMPARE(v.AuthInfoName, QStringLiteral("Kyle"));
-    QCOMPARE(v.DefSaveDir, QStringLiteral("/save"));
+    QCOMPARE(v.DefSaveDir, rooted("/save"));
 }
 
 void TestDialogs::optionsTabsCycle()
