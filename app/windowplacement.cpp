@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -81,30 +82,37 @@ PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available)
 {
     if (available.isEmpty())
         return outer;
-    // The strip at the top that holds the title bar, and how much of it must show to be
-    // caught with the pointer.
-    constexpr int kTitleBar = 24, kGrip = 48;
-    const auto fitted = [&outer](const QRect &screen) {
-        return PixelRect{outer.left, outer.top, std::clamp(outer.width, 1, screen.width()),
-                         std::clamp(outer.height, 1, screen.height())};
+    const PixelRect d = toPixels(Placement{});
+    // A size of nothing or less is no size: the default one. A small one grows to hold a
+    // title bar that can be caught.
+    const auto fitted = [&](const QRect &screen) {
+        const int w = outer.width <= 0 ? d.width : std::max(outer.width, kMinWidth);
+        const int h = outer.height <= 0 ? d.height : std::max(outer.height, kMinHeight);
+        return PixelRect{outer.left, outer.top, std::min(w, screen.width()), std::min(h, screen.height())};
     };
+    QRegion screens;
+    for (const QRect &screen : available)
+        screens += screen;
+    // The left end of the title bar, with the window menu, where the pointer catches it.
+    const auto grip = [](const PixelRect &r) { return QRect(r.left, r.top, std::min(kGrip, r.width), kTitleBar); };
+    // The screen that shows most of the window (the first one when none shows any of it).
+    const QRect *home = &available.first();
+    qint64 most = 0;
     for (const QRect &screen : available) {
-        PixelRect r = fitted(screen);
-        const QRect title(r.left, r.top, r.width, kTitleBar);
-        const QRect shown = title.intersected(screen);
-        if (r.top >= screen.top() && shown.height() == kTitleBar && shown.width() >= std::min(kGrip, r.width)) {
-            // A window cut down to the screen's size is put wholly on it.
-            if (r.width != outer.width)
-                r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
-            if (r.height != outer.height)
-                r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
-            return r;
+        const PixelRect r = fitted(screen);
+        const QRect shown = QRect(r.left, r.top, r.width, r.height).intersected(screen);
+        if (qint64(shown.width()) * shown.height() > most) {
+            most = qint64(shown.width()) * shown.height();
+            home = &screen;
         }
     }
-    const QRect &screen = available.first();
-    PixelRect r = fitted(screen);
-    r.left = std::clamp(r.left, screen.left(), screen.left() + screen.width() - r.width);
-    r.top = std::clamp(r.top, screen.top(), screen.top() + screen.height() - r.height);
+    PixelRect r = fitted(*home);
+    const bool cut = r.width != outer.width || r.height != outer.height;
+    if (!cut && (screens.intersected(grip(r)) == QRegion(grip(r))))
+        return r; // where it was: its title bar can be caught
+    // Wholly on that screen.
+    r.left = std::clamp(r.left, home->left(), home->left() + home->width() - r.width);
+    r.top = std::clamp(r.top, home->top(), home->top() + home->height() - r.height);
     return r;
 }
 

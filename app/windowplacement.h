@@ -32,10 +32,19 @@ Placement readPlacement(const SettingsStore &store);
 void writePlacement(SettingsStore &store, const Placement &placement);
 
 PixelRect toPixels(const Placement &placement);
-// An outer rectangle brought onto the screens, given as their available areas: no larger
-// than the screen it is put on (and then wholly on it), and placed so that its title bar
-// lies on a screen (then it is left where it is) or else moved onto the first screen. No
-// screens: unchanged.
+
+// The title bar's strip at the top of the outer rectangle, and how much of its left end
+// (with the window menu) must be on a screen to catch it with the pointer.
+inline constexpr int kTitleBar = 24, kGrip = 100;
+// The smallest outer size a stored place gives.
+inline constexpr int kMinWidth = 160, kMinHeight = 100;
+
+// An outer rectangle brought onto the screens, given as their available areas. A width or
+// height of nothing or less is the default one, a smaller one than the least grows to it,
+// and none is larger than the screen that shows most of the window. Where the left end of
+// its title bar lies on the screens and the size is kept, it stays where it is; otherwise
+// it is put wholly on that screen (the first one when none shows any of it). No screens:
+// unchanged.
 PixelRect clampToScreens(const PixelRect &outer, const QList<QRect> &available);
 // The place to store for a window now at `now`: each value read at start-up is kept where
 // it still gives the same pixel, so a window that has not moved writes back what it read.

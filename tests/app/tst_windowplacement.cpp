@@ -92,7 +92,14 @@ private Q_SLOTS:
         QTest::newRow("only a corner shows") << PixelRect{-580, 80, 600, 500} << PixelRect{0, 80, 600, 500};
         QTest::newRow("below the screens") << PixelRect{100, 990, 600, 500} << PixelRect{100, 500, 600, 500};
         QTest::newRow("far right") << PixelRect{9000, 80, 600, 500} << PixelRect{680, 80, 600, 500};
-        QTest::newRow("no size") << PixelRect{100, 80, 0, -5} << PixelRect{100, 80, 1, 1};
+        QTest::newRow("no size: the default") << PixelRect{100, 80, 0, -5} << PixelRect{100, 80, 433, 433};
+        QTest::newRow("tiny: grown") << PixelRect{100, 80, 20, 20} << PixelRect{100, 80, 160, 100};
+        QTest::newRow("tiny at the right edge") << PixelRect{1270, 80, 5, 5} << PixelRect{1280, 80, 160, 100};
+        // The window menu at the title bar's left end must show, and 100 pixels of the bar.
+        QTest::newRow("window menu off the left") << PixelRect{-50, 80, 600, 500} << PixelRect{0, 80, 600, 500};
+        QTest::newRow("less than 100 pixels of title bar")
+            << PixelRect{2480, 80, 600, 500} << PixelRect{1960, 80, 600, 500};
+        QTest::newRow("title bar across two screens: kept") << PixelRect{1230, 80, 600, 500} << PixelRect{1230, 80, 600, 500};
     }
     void absurdPlacementIsBroughtOnScreen()
     {
@@ -112,6 +119,11 @@ private Q_SLOTS:
         const PixelRect r = windowplacement::toPixels(windowplacement::readPlacement(store));
         QVERIFY(r.left > 1000000 && r.width > 1000000);
         QCOMPARE(windowplacement::clampToScreens(r, {QRect(0, 0, 1280, 1000)}), (PixelRect{0, 0, 1280, 1000}));
+        // Far right and down, and a width of less than nothing: the default width, on screen.
+        store.values[QStringLiteral("Settings/MainWidth")] = QStringLiteral("-5000");
+        store.values[QStringLiteral("Settings/MainHeight")] = QStringLiteral("6000");
+        const PixelRect far = windowplacement::toPixels(windowplacement::readPlacement(store));
+        QCOMPARE(windowplacement::clampToScreens(far, {QRect(0, 0, 1280, 1000)}), (PixelRect{847, 600, 433, 400}));
         QCOMPARE(windowplacement::twipsToPixels(-1e30), -windowplacement::twipsToPixels(1e30));
     }
 };

@@ -390,6 +390,8 @@ private Q_SLOTS:
             << QRect(0, 0, 600, 500);
         QTest::newRow("1e30") << QByteArray("MainLeft=1e30\r\nMainTop=1e30\r\nMainWidth=1e30\r\nMainHeight=1e30")
                               << QRect();
+        QTest::newRow("1e30 and a width below nothing")
+            << QByteArray("MainLeft=1e30\r\nMainTop=1e30\r\nMainWidth=-5000\r\nMainHeight=7500") << QRect();
         QTest::newRow("not numbers") << QByteArray("MainLeft=left\r\nMainTop=0x10\r\nMainWidth=nan\r\nMainHeight=")
                                      << QRect(67, 67, 433, 433);
     }
@@ -407,6 +409,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         const QRect outer = w.frameGeometry();
         QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        // Enough of the title bar to catch it, with the window menu at its left end.
+        QVERIFY2(outer.width() >= 100, qPrintable(QString::number(outer.width())));
         QVERIFY(w.close());
         // What is written back is that rectangle, in twips (a stored value that gives the
         // same pixel is kept as it was).
