@@ -205,6 +205,29 @@ void frmMain::load()
                           == QLatin1String("1"));
     mnuViewPreview->setChecked(!m_preview->isHidden());
     m_recentFiles->load(*m_seams.settings);
+    openFirstClass();
+    fitFirstClassWindow();
+}
+
+void frmMain::fitFirstClassWindow()
+{
+    // Laid out at the size it has now, the frame tells what the first class window (at the
+    // area's top left) and the preview lack.
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    QMdiSubWindow *sub = subs.isEmpty() ? nullptr : subs.first();
+    if (!sub || !layout())
+        return;
+    layout()->invalidate();
+    layout()->activate();
+    const QSize area = m_mdi->maximumViewportSize(); // without scroll bars
+    QSize more(std::max(0, sub->x() + sub->width() - area.width()), std::max(0, sub->y() + sub->height() - area.height()));
+    if (!m_preview->isHidden())
+        more.rwidth() += std::max(0, m_preview->sizeHint().width() - m_preview->width());
+    m_placement->fitClient(size() + more);
+}
+
+void frmMain::openFirstClass()
+{
     const QString &cmd = m_values.CommandLine;
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one (also "C:name") is taken from the

@@ -183,6 +183,8 @@ private:
     void createStatusBar();
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
+    void openFirstClass();
+    void fitFirstClassWindow();
     void unload();
     bool closeAllDocuments();
     void showHelp(int command);

@@ -137,6 +137,11 @@ QList<QRect> availableScreens()
 
 namespace {
 
+const QString kLeftKey = QStringLiteral("MainLeft");
+const QString kTopKey = QStringLiteral("MainTop");
+const QString kWidthKey = QStringLiteral("MainWidth");
+const QString kHeightKey = QStringLiteral("MainHeight");
+
 QRect toRect(const PixelRect &r)
 {
     return QRect(r.left, r.top, r.width, r.height);
@@ -155,6 +160,9 @@ void MainWindowPlacement::place(const SettingsStore &store)
     // The stored values are the outer rectangle, frame and title bar included; one that no
     // screen could show is brought onto a screen first.
     m_loaded = windowplacement::readPlacement(store);
+    m_stored = false;
+    for (const QString &key : {kLeftKey, kTopKey, kWidthKey, kHeightKey})
+        m_stored = m_stored || !store.read(appsettings::kSettings, key).trimmed().isEmpty();
     m_placedOuter = windowplacement::clampToScreens(windowplacement::toPixels(m_loaded),
                                                     windowplacement::availableScreens());
     m_placing = true;
@@ -167,6 +175,19 @@ void MainWindowPlacement::place(const SettingsStore &store)
     // it will really have, not in the size of a window not yet shown (which makes the area
     // push it off to the left once the window appears).
     m_window->ensurePolished();
+}
+
+void MainWindowPlacement::fitClient(QSize client)
+{
+    if (m_stored || !m_placing)
+        return;
+    m_fitClient = client.expandedTo(QSize(m_placedOuter.width, m_placedOuter.height));
+    // The frame is not known yet: the client size for now; settle() adds the frame.
+    m_placedOuter = windowplacement::clampToScreens(
+        PixelRect{m_placedOuter.left, m_placedOuter.top, m_fitClient.width(), m_fitClient.height()},
+        windowplacement::availableScreens());
+    m_window->resize(m_placedOuter.width, m_placedOuter.height);
+    m_window->move(m_placedOuter.left, m_placedOuter.top);
 }
 
 void MainWindowPlacement::save(SettingsStore &store) const
@@ -200,6 +221,13 @@ void MainWindowPlacement::settle()
     m_placing = false;
     if (m_window->isMinimized() || m_window->isMaximized() || m_window->isFullScreen())
         return;
+    if (m_fitClient.isValid()) {
+        // The client size it needs, with the frame around it, on the screen.
+        const QSize outerSize = m_fitClient.grownBy(frame);
+        m_placedOuter = windowplacement::clampToScreens(
+            PixelRect{m_placedOuter.left, m_placedOuter.top, outerSize.width(), outerSize.height()},
+            windowplacement::availableScreens());
+    }
     const QRect outer = toRect(m_placedOuter);
     if (m_window->frameGeometry() != outer)
         m_window->setGeometry(outer.marginsRemoved(frame));

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 class SettingsStore;
@@ -64,6 +65,10 @@ public:
 
     // Reads the place and gives it to the window (before it is first shown).
     void place(const SettingsStore &store);
+    // When the settings held no place: the window opens with at least this client size
+    // (the first class window whole, and the preview beside it), as far as the available
+    // screen allows. A stored place is kept as it is.
+    void fitClient(QSize client);
     // Writes the window's outer rectangle, unless it is minimized.
     void save(SettingsStore &store) const;
 
@@ -76,6 +81,8 @@ private:
     QWidget *m_window;
     Placement m_loaded;
     PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    bool m_stored = false;   // the settings held a place
+    QSize m_fitClient;       // with none: the client size the window opens with
     bool m_placing = false;  // until the window has been fitted into its frame
     int m_tries = 0;
 };

@@ -33,6 +33,7 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -69,9 +70,12 @@ private Q_SLOTS:
                  QStringLiteral("You need to set your info in the Options form (View > Options...)."));
         QCOMPARE(run.prompts.messages[0].title, QStringLiteral("Set Author Info"));
         QCOMPARE(run.prompts.messages[0].icon, Prompts::Icon::Exclamation);
-        // 1000 and 6500 twips.
-        // The stored place is the outer rectangle, frame included.
-        QTRY_COMPARE(w.frameGeometry(), QRect(67, 67, 433, 433));
+        // At 1000 twips from the top left, large enough for the whole class window: no
+        // scroll bar, nothing out of sight.
+        QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(67, 67));
+        QTRY_VERIFY(w.mdiArea()->viewport()->rect().contains(run.active()->parentWidget()->geometry()));
+        QVERIFY(!w.mdiArea()->horizontalScrollBar()->isVisible() && !w.mdiArea()->verticalScrollBar()->isVisible());
+        QVERIFY(w.mdiArea()->viewport()->width() < run.active()->parentWidget()->width() + 20); // and no larger
         QCOMPARE(run.captions(), QStringList{QStringLiteral("Class 1")});
         QCOMPARE(run.active()->document()->state().strFile, QStringLiteral("blank"));
         QCOMPARE(run.active()->document()->state().AppVer, QStringLiteral("0.3.0"));

@@ -3,7 +3,8 @@
 # Runs one test program in an X session of its own: a new Xvfb server on a free display
 # number, and a window manager (openbox) unless --no-wm is given. Activation, focus and
 # window placement behave there as on a desktop, which the offscreen platform cannot show.
-# Usage: run-x.sh [--no-wm] PROGRAM [ARGS...]
+# Usage: run-x.sh [--no-wm] PROGRAM [ARGS...]; QUORLAN_TEST_SCREEN=WIDTHxHEIGHT sets the
+# screen's size (1280x1024).
 wm=openbox
 if [ "${1:-}" = "--no-wm" ]; then wm=; shift; fi
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed (scripts/setup installs it)"; exit 1; }
@@ -22,7 +23,7 @@ trap cleanup EXIT INT TERM
 
 # The server picks a free display number itself and writes it to the pipe.
 mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/displayfd" \
+Xvfb -displayfd 3 -screen 0 "${QUORLAN_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$tmp/displayfd" \
   >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 read -r number <"$tmp/displayfd" || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }

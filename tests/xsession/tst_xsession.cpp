@@ -6,6 +6,7 @@
 // no offscreen test can show.
 
 #include "frmdocument.h"
+#include "perpreview.h"
 #include "programrun.h"
 #include "qtprompts.h"
 
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -374,6 +377,46 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w.frameGeometry(), moved, 5000);
         QVERIFY(w.close());
         QCOMPARE(run.placement(), (QStringList{"2100", "1650", "9000", "7500"}));
+    }
+
+    // With no place stored, the first class window is whole in the main window, and so is
+    // the preview beside it when it is on; within the screen, at the default top left.
+    void firstWindowHoldsAClass_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("class window") << false;
+        QTest::newRow("with the preview") << true;
+    }
+
+    void firstWindowHoldsAClass()
+    {
+        QFETCH(bool, preview);
+        XRun run;
+        run.writeIni(preview ? "[Settings]\r\nPersonalityPreview=1\r\n" : "");
+        frmMain &w = run.start();
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        QTRY_VERIFY_WITH_TIMEOUT(w.mdiArea()->viewport()->rect().contains(sub->geometry()), 5000);
+        QTest::qWait(300);
+        QVERIFY(w.mdiArea()->viewport()->rect().contains(sub->geometry()));
+        QVERIFY(!w.mdiArea()->horizontalScrollBar()->isVisible());
+        QVERIFY(!w.mdiArea()->verticalScrollBar()->isVisible());
+        const QRect outer = w.frameGeometry();
+        QCOMPARE(outer.topLeft(), QPoint(67, 67));
+        QVERIFY(w.screen()->availableGeometry().contains(outer));
+        if (preview) {
+            QVERIFY(w.preview()->isVisible());
+            QVERIFY2(w.preview()->width() >= w.preview()->sizeHint().width(), qPrintable(QString::number(w.preview()->width())));
+            auto *stops = w.preview()->findChild<QLabel *>(QStringLiteral("lblStops"));
+            QVERIFY(stops);
+            if (stops->isVisible())
+                QVERIFY(stops->width() >= stops->sizeHint().width());
+        }
+        // What is written back is this place, and the next start keeps it as it is.
+        QVERIFY(w.close());
+        run.main.reset();
+        const QStringList written = run.placement();
+        QCOMPARE(written.value(2).toInt() / 15, outer.width());
     }
 
     // Stored places that no screen can show are brought onto the screen, and the place the
