@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <new>
+
 namespace {
 
 using enum LineKind;
@@ -97,14 +100,17 @@ public:
 
     enum class Outcome { Line, End, TooLong, Error };
 
-    Outcome next(QByteArray &line)
+    // The line stays valid until the next call.
+    Outcome next(QByteArrayView &line)
     {
-        line.clear();
-        bool any = false;
+        m_line.resize(0);
+        line = {};
+        bool any = false, spanning = false;
         for (;;) {
             if (m_pos >= m_buf.size() && !fill()) {
                 if (m_error)
                     return Outcome::Error;
+                line = m_line;
                 return any ? Outcome::Line : Outcome::End;
             }
             if (m_skipLf) {
@@ -117,23 +123,47 @@ public:
             any = true;
             const qsizetype cr = m_buf.indexOf('\r', m_pos);
             const qsizetype end = cr < 0 ? m_buf.size() : cr;
-            line.append(m_buf.constData() + m_pos, end - m_pos);
+            if (cr >= 0 && !spanning) {
+                // The whole line in the buffer: no copy.
+                line = QByteArrayView(m_buf.constData() + m_pos, end - m_pos);
+                m_pos = cr + 1;
+                m_skipLf = true;
+                return line.size() > classfile::kMaxLine ? Outcome::TooLong : Outcome::Line;
+            }
+            spanning = true;
+            m_line.append(m_buf.constData() + m_pos, end - m_pos);
             m_pos = end;
-            if (line.size() > classfile::kMaxLine)
+            if (m_line.size() > classfile::kMaxLine)
                 return Outcome::TooLong;
             if (cr >= 0) {
                 ++m_pos;
                 m_skipLf = true;
+                line = m_line;
                 return Outcome::Line;
             }
         }
     }
+
+    // The first bytes of the file, before any line is taken (the lines start with them).
+    QByteArrayView head(qsizetype size)
+    {
+        while (m_buf.size() < size) {
+            const QByteArray more = m_in.read(size - m_buf.size());
+            if (more.isEmpty())
+                break;
+            m_buf += more;
+        }
+        return QByteArrayView(m_buf).first(std::min(size, m_buf.size()));
+    }
+    void skip(qsizetype bytes) { m_pos += bytes; }
 
     QString errorString() const { return m_in.errorString(); }
 
 private:
     bool fill()
     {
+        if (m_pos < m_buf.size())
+            return true;
         m_buf = m_in.read(64 * 1024);
         m_pos = 0;
         if (m_buf.isEmpty()) {
@@ -145,6 +175,7 @@ private:
 
     QIODevice &m_in;
     QByteArray m_buf;
+    QByteArray m_line; // a line that runs over the end of the buffer
     qsizetype m_pos = 0;
     bool m_skipLf = false;
     bool m_error = false;
@@ -332,24 +363,27 @@ Result<int> decodeChoice(const QString &line, int listSize)
     return int(*v);
 }
 
-Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
-                                const classfile::ChoiceSizes &sizes, const QLocale &locale)
+namespace {
+
+Result<ClassFile> readLines(QIODevice &in, const QString &path, const QString &title,
+                            const classfile::ChoiceSizes &sizes, const QLocale &locale)
 {
     ClassFile cf;
     cf.doc.strFile = path;
     cf.doc.strFileTitle = title;
     LineReader reader(in);
-    QByteArray raw;
+    QByteArrayView raw;
     int n = 0;
     auto problem = [&](const QString &reason) { return Problem{path, n, reason}; };
-    // What the file is, from its first bytes (peeked: the reader takes them again).
-    const QByteArray head = in.peek(ansi::kHeadSize);
+    // What the file is, from its first bytes.
+    const QByteArrayView head = reader.head(ansi::kHeadSize);
     QString other;
     const ansi::FileText encoding = ansi::fileText(head, &other);
     if (!other.isEmpty())
         return Problem{path, 0, other};
-    if (const auto nul = ansi::notText(QByteArrayView(head).sliced(encoding.skip)))
+    if (const auto nul = ansi::notText(head.sliced(encoding.skip)))
         return Problem{path, 0, *nul};
+    reader.skip(encoding.skip);
     bool fits = true; // every character of a UTF-8 file has its Windows-1252 byte
     bool lookalikeTold = false; // a line that looks like UTF-8, once
     auto done = [&]() -> Result<ClassFile> {
@@ -373,8 +407,6 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
         case LineReader::Outcome::Error:
             return problem(QStringLiteral("cannot be read: %1").arg(reader.errorString()));
         }
-        if (n == 1)
-            raw.remove(0, encoding.skip);
         if (n == 1 && raw.contains('\n'))
             return Problem{path, 1, QStringLiteral("the lines end with LF alone; a class file's lines end with CR LF")};
         const QString text = encoding.decode(raw);
@@ -428,16 +460,25 @@ Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QStrin
     return done();
 }
 
+} // namespace
+
+Result<ClassFile> readClassFile(QIODevice &in, const QString &path, const QString &title,
+                                const classfile::ChoiceSizes &sizes, const QLocale &locale)
+{
+    try {
+        return readLines(in, path, title, sizes, locale);
+    } catch (const std::bad_alloc &) {
+        return Problem{path, 0, savefile::noMemoryText(in.size())};
+    }
+}
+
 Result<ClassFile> openClassFile(const QString &path, const QString &title,
                                 const classfile::ChoiceSizes &sizes, const QLocale &locale)
 {
-    // Checked before opening: opening a FIFO waits for a writer, for good.
-    if (const Status regular = savefile::checkRegularFile(path); !regular)
-        return regular.problem();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};
-    return readClassFile(f, path, title, sizes, locale);
+    auto file = savefile::openToRead(path, {classfile::kMaxFileSize, "a class file"});
+    if (!file)
+        return file.problem();
+    return readClassFile(**file, path, title, sizes, locale);
 }
 
 } // namespace mdlOpenQNF

@@ -8,8 +8,11 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <new>
 
 namespace {
 
@@ -172,18 +175,18 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
 
 ListRead read(const QString &path, const Progress &progress)
 {
-    if (const Status regular = savefile::checkRegularFile(path); !regular) {
-        ListRead out;
-        out.problem = regular.problem();
+    ListRead out;
+    const Result<QByteArray> bytes = savefile::read(path, {kMaxListBytes, "a list file"});
+    if (!bytes) {
+        out.problem = bytes.problem();
         return out;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ListRead out;
-        out.problem = Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
+    try {
+        return parse(*bytes, path, progress);
+    } catch (const std::bad_alloc &) {
+        out.problem = Problem{path, 0, savefile::noMemoryText(bytes->size())};
         return out;
     }
-    return parse(f.readAll(), path, progress);
 }
 
 bool canHold(QStringView text)
@@ -215,26 +218,15 @@ QString perClassListName(const QString &strFileTitle)
     return QStringLiteral("weap_") + mdlQN::baseName(strFileTitle) + QStringLiteral(".dat");
 }
 
-namespace {
-
-// What tells a file changed since it was read: its size and modification time.
-QString stampOf(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return QString();
-    return QString::number(fi.size()) + QLatin1Char('/')
-           + QString::number(fi.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
-}
-
-} // namespace
-
 const ListRead &ListCache::read(const QString &path, const Progress &progress)
 {
-    const QString stamp = stampOf(path);
     auto it = m_reads.find(path);
+    if (it != m_reads.end() && m_openBatches > 0 && it->batch == m_batch)
+        return it->read;
+    const savefile::Stamp stamp = savefile::stampOf(path);
     if (it == m_reads.end() || it->stamp != stamp)
-        it = m_reads.insert(path, Read{gamelists::read(path, progress), stamp});
+        it = m_reads.insert(path, Read{gamelists::read(path, progress), stamp, 0});
+    it->batch = m_openBatches > 0 ? m_batch : 0;
     return it->read;
 }
 
@@ -246,7 +238,59 @@ const ListRead *ListCache::find(const QString &path) const
 
 void ListCache::put(const QString &path, const EntryList &entries)
 {
-    m_reads.insert(path, Read{ListRead{entries, std::nullopt}, stampOf(path)});
+    m_reads.insert(path, Read{ListRead{entries, std::nullopt}, savefile::stampOf(path),
+                              m_openBatches > 0 ? m_batch : 0});
+}
+
+namespace {
+
+// Names as the file system compares them.
+QString folderKey(const QString &name)
+{
+#if defined(Q_OS_WIN)
+    return name.toLower();
+#else
+    return name;
+#endif
+}
+
+} // namespace
+
+bool ListCache::hasList(const QString &path)
+{
+    if (m_openBatches == 0)
+        return savefile::stampOf(path).regular;
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    auto it = m_folders.find(folder);
+    if (it == m_folders.end()) {
+        QSet<QString> names;
+        // Regular files and links to them, as QFileInfo::isFile tells; the name test
+        // keeps every other file of the folder from being looked at further.
+#if defined(Q_OS_WIN)
+        const QDir::Filters filters = QDir::Files | QDir::Hidden;
+#else
+        const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::CaseSensitive;
+#endif
+        QDirIterator lists(folder, {QStringLiteral("weap_*.dat")}, filters);
+        while (lists.hasNext())
+            names.insert(folderKey(QFileInfo(lists.next()).fileName()));
+        it = m_folders.insert(folder, names);
+    }
+    return it->contains(folderKey(fi.fileName()));
+}
+
+ListCache::Batch::Batch(ListCache &cache) : m_cache(cache)
+{
+    if (m_cache.m_openBatches++ == 0) {
+        ++m_cache.m_batch;
+        m_cache.m_folders.clear();
+    }
+}
+
+ListCache::Batch::~Batch()
+{
+    --m_cache.m_openBatches;
 }
 
 ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
@@ -262,7 +306,7 @@ ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
     weapPath = progDir + kWeapons;
     if (strFile != DocState::kBlank && !strFileTitle.isEmpty()) {
         const QString own = mdlQN::StripSuffix(strFile, strFileTitle) + perClassListName(strFileTitle);
-        if (QFileInfo(own).isFile()) {
+        if (cache ? cache->hasList(own) : savefile::stampOf(own).regular) {
             weapPath = own;
             out.lists.weapListName = perClassListName(strFileTitle);
         }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "result.h"
+#include "savefile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -40,6 +42,11 @@ struct ListRead {
 // How far a read has come: bytes done of the total, told every kProgressStep records.
 using Progress = std::function<void(qsizetype done, qsizetype total)>;
 inline constexpr int kProgressStep = 4096;
+
+// The largest list file read. A list's entries are chosen by positions that a class file
+// holds as 16-bit numbers, so no list needs more than 32,768 of them; this leaves each of
+// them 1 KiB.
+inline constexpr qint64 kMaxListBytes = qint64(32768) * 1024;
 
 // `fileName` names the file in messages.
 ListRead parse(QByteArrayView data, const QString &fileName, const Progress &progress = {});
@@ -82,8 +89,10 @@ struct ListLoad {
 namespace gamelists {
 
 // The lists read so far, by path, for work over many class files at once: quorlan-cli's
-// batches, and the editor's windows, which share each list read. A file whose size or
-// modification time changed since it was read is read again.
+// batches, and the editor's windows, which share each list read. A file whose identity,
+// size or modification time changed since it was read is read again. Within a Batch (one
+// run of quorlan-cli, the editor opening many files at once) each list file is looked at
+// once: the lists stay as first found until the batch ends.
 class ListCache {
 public:
     const ListRead &read(const QString &path, const Progress &progress = {});
@@ -91,13 +100,31 @@ public:
     void put(const QString &path, const EntryList &entries);
     // The list last read from `path`, without looking at the file again; nullptr if none.
     const ListRead *find(const QString &path) const;
+    // Whether a list file (a regular file) is at `path`. Within a batch each folder is
+    // listed once, rather than each class's own list looked for by name.
+    bool hasList(const QString &path);
+
+    class Batch {
+    public:
+        explicit Batch(ListCache &cache);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        ListCache &m_cache;
+    };
 
 private:
     struct Read {
         ListRead read;
-        QString stamp;
+        savefile::Stamp stamp;
+        quint64 batch = 0; // the batch in which the file was last looked at
     };
     QHash<QString, Read> m_reads;
+    QHash<QString, QSet<QString>> m_folders; // the own lists of each folder, in this batch
+    int m_openBatches = 0;
+    quint64 m_batch = 0; // the current batch, while one is open
 };
 
 // How far the read of one list file has come.

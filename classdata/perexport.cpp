@@ -371,11 +371,15 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale,
                  savefile::Flush flush)
 {
-    if (!src.doc.neverSaved() && savefile::sameFile(path, src.doc.strFile))
-        return Problem{path, 0, QStringLiteral("%1 is the class file itself; its personality file needs a name of its own")
-                                    .arg(QDir::toNativeSeparators(path))};
+    const QString itself = QStringLiteral("%1 is the class file itself; its personality file needs a name of its own")
+                               .arg(QDir::toNativeSeparators(path));
     Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
-    if (!bytes)
+    if (!bytes) {
+        if (!src.doc.neverSaved() && savefile::sameFile(path, src.doc.strFile))
+            return Problem{path, 0, itself};
         return Problem{path, 0, bytes.problem().reason};
-    return savefile::write(path, *bytes, flush);
+    }
+    // Whether the target is the class file is told by the write, from what it finds there.
+    const savefile::KeepApart classFile{src.doc.strFile, itself};
+    return savefile::write(path, *bytes, flush, src.doc.neverSaved() ? nullptr : &classFile);
 }

@@ -14,6 +14,9 @@
 #include <QFile>
 
 #include <array>
+#include <algorithm>
+#include <new>
+#include <cstring>
 
 namespace {
 
@@ -140,25 +143,91 @@ std::optional<QString> versionOf(QStringView line)
     return trimmedBlanks(rest).toString();
 }
 
-// The lines of the file as text, each without its line end (CR LF, LF or CR).
-QList<QStringView> splitLines(const QString &text)
-{
-    QList<QStringView> out;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            out << QStringView(text).mid(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
+// The lines of a device, each without its line end (CR LF, LF or CR), read a block at a
+// time: the file is never in memory whole.
+class LineSource {
+public:
+    LineSource(QIODevice &in, qsizetype maxLine) : m_in(in), m_maxLine(maxLine) {}
+
+    enum class Outcome { Line, End, TooLong, Error };
+
+    // A line longer than maxLine is TooLong, and the next one follows it.
+    Outcome next(QByteArray &line)
+    {
+        line.clear();
+        bool any = false, tooLong = false;
+        for (;;) {
+            if (m_pos >= m_buf.size() && !fill())
+                return m_error ? Outcome::Error : tooLong ? Outcome::TooLong : any ? Outcome::Line : Outcome::End;
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (m_buf.at(m_pos) == '\n') {
+                    ++m_pos;
+                    continue;
+                }
+            }
+            any = true;
+            const char *begin = m_buf.constData() + m_pos;
+            const char *end = m_buf.constData() + m_buf.size();
+            const char *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t(end - begin)));
+            const char *cr = static_cast<const char *>(std::memchr(begin, '\r', size_t((lf ? lf : end) - begin)));
+            const char *stop = cr ? cr : lf ? lf : end;
+            // A line too long is passed over to its end, never kept.
+            if (!tooLong) {
+                line.append(begin, stop - begin);
+                if (line.size() > m_maxLine) {
+                    tooLong = true;
+                    line.clear();
+                }
+            }
+            m_pos += stop - begin;
+            if (stop != end) {
+                m_skipLf = *stop == '\r';
+                ++m_pos;
+                return tooLong ? Outcome::TooLong : Outcome::Line;
+            }
         }
     }
-    if (start < n)
-        out << QStringView(text).mid(start);
-    return out;
-}
+
+    QString errorString() const { return m_in.errorString(); }
+
+    // The first bytes of the file, before any line is taken (the lines start with them).
+    QByteArrayView head(qsizetype size)
+    {
+        while (m_buf.size() < size) {
+            const qsizetype had = m_buf.size();
+            m_buf.resize(size);
+            const qint64 n = m_in.read(m_buf.data() + had, size - had);
+            m_buf.resize(had + (n > 0 ? n : 0));
+            if (n <= 0)
+                break;
+        }
+        return QByteArrayView(m_buf).first(std::min(size, m_buf.size()));
+    }
+    void skip(qsizetype bytes) { m_pos += bytes; }
+
+private:
+    bool fill()
+    {
+        m_buf.resize(64 * 1024);
+        const qint64 n = m_in.read(m_buf.data(), m_buf.size());
+        m_pos = 0;
+        m_buf.resize(n > 0 ? n : 0);
+        m_error = n < 0;
+        return n > 0;
+    }
+
+    QIODevice &m_in;
+    const qsizetype m_maxLine;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    bool m_skipLf = false;
+    bool m_error = false;
+};
+
+// The most notes one file gives: far more than the lines the export writes, few enough to
+// keep a file of nothing but bad lines in bounds.
+constexpr int kMaxNotes = 100000;
 
 class Reader {
 public:
@@ -167,11 +236,19 @@ public:
     {
     }
 
-    Result<ImportedClass> read(const QByteArray &bytes);
+    Result<ImportedClass> read(QIODevice &in);
 
 private:
-    void note(int line, const QString &reason) { m_out.notes << Problem{m_file, line, reason}; }
-    void readHeader(const QList<QStringView> &lines, int end);
+    void note(int line, const QString &reason)
+    {
+        if (m_out.notes.size() < kMaxNotes) {
+            m_out.notes << Problem{m_file, line, reason};
+        } else if (m_notesLeftOut++ == 0) {
+            m_firstLeftOut = line;
+        }
+    }
+    void readHeader(int line, QStringView t);
+    void readLine(int line, QStringView l, bool afterVersion);
     void readParam(int line, const ParamLine &p);
     void finish();
     std::optional<int> positionOf(const EntryList &list, qint64 code) const;
@@ -184,6 +261,12 @@ private:
     QLocale m_locale;
     ImportedClass m_out;
     std::array<int, kMaxParam + 1> m_lineOf{}; // the line that gave each parameter, 0 = none
+    // The comment block: whose e-mail address and website come next, and how many lines
+    // of the description are still to come.
+    enum class Who { None, Creator, Modifier } m_who = Who::None;
+    int m_descLeft = 0;
+    qint64 m_notesLeftOut = 0;
+    int m_firstLeftOut = 0;
 };
 
 const EntryList &Reader::listFor(Field f) const
@@ -214,65 +297,64 @@ std::optional<int> Reader::positionOf(const EntryList &list, qint64 code) const
 
 // The comment block of the export: labels at the start of comment lines before the
 // version line. The e-mail address and website belong to the author named last.
-void Reader::readHeader(const QList<QStringView> &lines, int end)
+void Reader::readHeader(int line, QStringView t)
 {
+    if (!t.startsWith(QLatin1Char('#'))) {
+        m_descLeft = 0;
+        return;
+    }
     DocState &d = m_out.doc;
     ClassRecord &r = m_out.rec;
-    enum class Who { None, Creator, Modifier } who = Who::None;
-    for (int i = 0; i < end; ++i) {
-        QStringView t = lines[i];
-        if (!t.startsWith(QLatin1Char('#')))
-            continue;
-        t = t.mid(1);
-        while (!t.isEmpty() && t[0] == QLatin1Char(' '))
+    t = t.mid(1);
+    if (m_descLeft > 0) {
+        // The three lines after "Description:", each "# " and a line of the description.
+        if (!t.isEmpty() && t[0] == QLatin1Char(' '))
             t = t.mid(1);
-        auto label = [&](const char *name) -> std::optional<QString> {
-            const QLatin1String l(name);
-            if (!t.startsWith(l))
-                return std::nullopt;
-            QStringView v = t.mid(l.size());
-            if (!v.isEmpty() && v[0] == QLatin1Char(' '))
-                v = v.mid(1);
-            return v.toString();
-        };
-        std::optional<QString> v;
-        if ((v = label("Created by:"))) {
-            d.AuthName = *v;
-            who = Who::Creator;
-        } else if ((v = label("Modified by:"))) {
-            d.LastAuthName = *v;
-            who = Who::Modifier;
-        } else if ((v = label("Email:"))) {
-            if (who != Who::None)
-                (who == Who::Creator ? d.AuthEmail : d.LastAuthEmail) = *v;
-        } else if ((v = label("Website:"))) {
-            if (who != Who::None)
-                (who == Who::Creator ? d.AuthWebsite : d.LastAuthWebsite) = *v;
-        } else if ((v = label("Created on:"))) {
-            if (auto dt = datetext::parse(*v, m_locale)) {
-                d.dtCreated = *dt;
-            } else if (v->isEmpty()) {
-                note(i + 1, QStringLiteral("the creation date is empty; the class has none"));
-            } else {
-                // As a class file's date that cannot be read: the text is kept, and written
-                // again by the next export.
-                d.dtCreatedText = *v;
-                note(i + 1, QStringLiteral("the creation date %1 cannot be read as a date; it is kept as written")
-                                .arg(perexport::quoted(*v)));
-            }
-        } else if ((v = label("Class Name:"))) {
-            r.txtClsName = *v;
-        } else if ((v = label("Version:"))) {
-            r.txtClsVers = *v;
-        } else if (label("Description:")) {
-            // The three lines after it, each "# " and a line of the description.
-            for (int k = 0; k < 3 && i + 1 < end && lines[i + 1].startsWith(QLatin1Char('#')); ++k) {
-                QStringView desc = lines[++i].mid(1);
-                if (!desc.isEmpty() && desc[0] == QLatin1Char(' '))
-                    desc = desc.mid(1);
-                r.txtClsDesc[k] = desc.toString();
-            }
+        r.txtClsDesc[3 - m_descLeft--] = t.toString();
+        return;
+    }
+    while (!t.isEmpty() && t[0] == QLatin1Char(' '))
+        t = t.mid(1);
+    auto label = [&](const char *name) -> std::optional<QString> {
+        const QLatin1String l(name);
+        if (!t.startsWith(l))
+            return std::nullopt;
+        QStringView v = t.mid(l.size());
+        if (!v.isEmpty() && v[0] == QLatin1Char(' '))
+            v = v.mid(1);
+        return v.toString();
+    };
+    std::optional<QString> v;
+    if ((v = label("Created by:"))) {
+        d.AuthName = *v;
+        m_who = Who::Creator;
+    } else if ((v = label("Modified by:"))) {
+        d.LastAuthName = *v;
+        m_who = Who::Modifier;
+    } else if ((v = label("Email:"))) {
+        if (m_who != Who::None)
+            (m_who == Who::Creator ? d.AuthEmail : d.LastAuthEmail) = *v;
+    } else if ((v = label("Website:"))) {
+        if (m_who != Who::None)
+            (m_who == Who::Creator ? d.AuthWebsite : d.LastAuthWebsite) = *v;
+    } else if ((v = label("Created on:"))) {
+        if (auto dt = datetext::parse(*v, m_locale)) {
+            d.dtCreated = *dt;
+        } else if (v->isEmpty()) {
+            note(line, QStringLiteral("the creation date is empty; the class has none"));
+        } else {
+            // As a class file's date that cannot be read: the text is kept, and written
+            // again by the next export.
+            d.dtCreatedText = *v;
+            note(line, QStringLiteral("the creation date %1 cannot be read as a date; it is kept as written")
+                           .arg(perexport::quoted(*v)));
         }
+    } else if ((v = label("Class Name:"))) {
+        r.txtClsName = *v;
+    } else if ((v = label("Version:"))) {
+        r.txtClsVers = *v;
+    } else if (label("Description:")) {
+        m_descLeft = 3;
     }
 }
 
@@ -413,75 +495,102 @@ void Reader::finish()
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
 }
 
-Result<ImportedClass> Reader::read(const QByteArray &bytes)
+// A line that is not the version line: a parameter, or a note on why it is left out.
+void Reader::readLine(int line, QStringView l, bool afterVersion)
 {
-    QString why;
-    const ansi::FileText encoding = ansi::fileText(bytes, &why);
-    if (!why.isEmpty())
-        return Problem{m_file, 0, why};
-    if (const auto nul = ansi::notText(bytes))
-        return Problem{m_file, 0, *nul};
-    const QString text = encoding.decode(QByteArrayView(bytes).sliced(encoding.skip));
-    if (encoding.utf8) {
-        note(0, ansi::utf8Note(ansi::canEncode(text)));
-    } else {
-        // The first line that looks like UTF-8 saved without its mark.
-        qsizetype start = 0;
-        for (int line = 1; start < bytes.size(); ++line) {
-            qsizetype end = start;
-            while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-                ++end;
-            if (const auto looks = ansi::utf8Lookalike(QByteArrayView(bytes).sliced(start, end - start))) {
-                note(line, *looks);
-                break;
-            }
-            start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
-        }
+    const QStringView t = trimmedBlanks(l);
+    if (t.isEmpty() || t.startsWith(QLatin1Char('#')))
+        return;
+    const ParamLine p = splitParam(l);
+    if (p.wellFormed) {
+        readParam(line, p);
+        return;
     }
-    const QList<QStringView> lines = splitLines(text);
+    if (afterVersion && versionOf(l))
+        note(line, QStringLiteral("a second version line is left out"));
+    else if (p.isParam)
+        note(line, QStringLiteral("%1 is not a parameter line (\"param NUMBER: value\"); it is left out")
+                       .arg(perexport::quoted(t.toString())));
+    else
+        note(line, QStringLiteral("%1 is not a parameter, comment or empty line; it is left out")
+                       .arg(perexport::quoted(t.toString())));
+}
+
+Result<ImportedClass> Reader::read(QIODevice &in)
+{
     m_out.doc.AppVer = QString::fromLatin1(appinfo::kVersionFull);
     m_out.doc.bMod = true;
 
-    // The version line comes before the first parameter.
-    int version = -1;
-    for (int i = 0; i < lines.size() && version < 0; ++i) {
-        if (splitParam(lines[i]).isParam)
-            return Problem{m_file, i + 1,
+    LineSource source(in, perimport::kMaxLineBytes);
+    // What the file is, from its first bytes.
+    const QByteArrayView head = source.head(ansi::kHeadSize);
+    QString why;
+    const ansi::FileText encoding = ansi::fileText(head, &why);
+    if (!why.isEmpty())
+        return Problem{m_file, 0, why};
+    if (const auto nul = ansi::notText(head))
+        return Problem{m_file, 0, *nul};
+    source.skip(encoding.skip);
+    bool fits = true; // every character of a UTF-8 file has its Windows-1252 byte
+    bool lookalike = false;
+    QByteArray raw;
+    bool version = false;
+    for (int n = 1;; ++n) {
+        switch (source.next(raw)) {
+        case LineSource::Outcome::Line:
+            break;
+        case LineSource::Outcome::End:
+            if (!version)
+                return Problem{m_file, 0,
+                               QStringLiteral("there is no \"version 2\" line; this is not a personality file")};
+            if (encoding.utf8)
+                m_out.notes.prepend(Problem{m_file, 0, ansi::utf8Note(fits)});
+            if (m_notesLeftOut > 0)
+                m_out.notes << Problem{m_file, m_firstLeftOut,
+                                       QStringLiteral("%1 more lines cannot be taken over; they are not listed")
+                                           .arg(m_notesLeftOut)};
+            finish();
+            return std::move(m_out);
+        case LineSource::Outcome::TooLong:
+            m_descLeft = 0;
+            note(n, QStringLiteral("the line is longer than a line of a personality file can be (%1 bytes); it is "
+                                   "left out")
+                        .arg(perimport::kMaxLineBytes));
+            continue;
+        case LineSource::Outcome::Error:
+            return Problem{m_file, 0, QStringLiteral("cannot be read: %1").arg(source.errorString())};
+        }
+        const QString text = encoding.decode(raw);
+        if (encoding.utf8 && fits)
+            fits = ansi::canEncode(text);
+        // The first line that looks like UTF-8 saved without its mark.
+        if (!encoding.utf8 && !lookalike) {
+            if (const auto looks = ansi::utf8Lookalike(raw)) {
+                note(n, *looks);
+                lookalike = true;
+            }
+        }
+        if (version) {
+            readLine(n, text, true);
+            continue;
+        }
+        // Before the version line: the comment block, and no parameter.
+        if (splitParam(text).isParam)
+            return Problem{m_file, n,
                            QStringLiteral("a parameter comes before the \"version 2\" line; this is not a "
                                           "personality file Quorlan can read")};
-        if (const auto v = versionOf(lines[i])) {
+        if (const auto v = versionOf(text)) {
             if (*v != QLatin1String("2"))
-                return Problem{m_file, i + 1,
+                return Problem{m_file, n,
                                QStringLiteral("%1 is not a version Quorlan reads; it reads \"version 2\"")
-                                   .arg(perexport::quoted(trimmedBlanks(lines[i]).toString()))};
-            version = i;
-        }
-    }
-    if (version < 0)
-        return Problem{m_file, 0, QStringLiteral("there is no \"version 2\" line; this is not a personality file")};
-
-    readHeader(lines, version);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringView l = lines[i];
-        const QStringView t = trimmedBlanks(l);
-        if (i == version || t.isEmpty() || t.startsWith(QLatin1Char('#')))
-            continue;
-        const ParamLine p = splitParam(l);
-        if (p.wellFormed) {
-            readParam(i + 1, p);
+                                   .arg(perexport::quoted(trimmedBlanks(text).toString()))};
+            version = true;
+            m_descLeft = 0;
             continue;
         }
-        if (i > version && versionOf(l))
-            note(i + 1, QStringLiteral("a second version line is left out"));
-        else if (p.isParam)
-            note(i + 1, QStringLiteral("%1 is not a parameter line (\"param NUMBER: value\"); it is left out")
-                            .arg(perexport::quoted(t.toString())));
-        else
-            note(i + 1, QStringLiteral("%1 is not a parameter, comment or empty line; it is left out")
-                            .arg(perexport::quoted(t.toString())));
+        readHeader(n, text);
+        readLine(n, text, false);
     }
-    finish();
-    return std::move(m_out);
 }
 
 } // namespace
@@ -491,21 +600,19 @@ namespace perimport {
 Result<ImportedClass> readPersonalityFile(QIODevice &in, const QString &fileName, const ClassLists &lists,
                                           const QLocale &locale)
 {
-    return Reader(fileName, lists, locale).read(in.readAll());
+    try {
+        return Reader(fileName, lists, locale).read(in);
+    } catch (const std::bad_alloc &) {
+        return Problem{fileName, 0, savefile::noMemoryText(in.size())};
+    }
 }
 
 Result<ImportedClass> openPersonalityFile(const QString &path, const ClassLists &lists, const QLocale &locale)
 {
-    // Checked before opening: opening a FIFO waits for a writer, for good.
-    if (const Status regular = savefile::checkRegularFile(path); !regular)
-        return regular.problem();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(f.errorString())};
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
-    return Reader(path, lists, locale).read(bytes);
+    auto file = savefile::openToRead(path, {kMaxFileBytes, "a personality file"});
+    if (!file)
+        return file.problem();
+    return readPersonalityFile(**file, path, lists, locale);
 }
 
 bool isPersonalityFile(const QString &path)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "classfile.h"
 #include "classrecord.h"
 #include "gamelists.h"
 #include "result.h"
@@ -32,6 +33,11 @@ struct ImportedClass {
 };
 
 namespace perimport {
+
+// The longest line read: twice a class file's longest line, so that a text too long for a
+// class file is read and told as such; a longer line is left out with a note.
+inline constexpr qsizetype kMaxLineBytes = 2 * classfile::kMaxLine + 64;
+inline constexpr qint64 kMaxFileBytes = 2 * classfile::kMaxFileSize;
 
 // `lists` are the lists the class will use: codes go back to positions through them.
 // `fileName` names the file in problems and notes.

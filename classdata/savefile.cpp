@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
 #include <mutex>
 #include <set>
 
@@ -36,6 +37,7 @@ QString notRegularText(const QString &path)
     return QStringLiteral("%1 is not a regular file").arg(shownPath(path));
 }
 
+#if defined(Q_OS_WIN)
 // The file a write lands in: a symbolic link is written through, so the link stays a link.
 // A link to nowhere names the file it would create.
 Result<QString> resolveLinks(const QString &path)
@@ -48,6 +50,7 @@ Result<QString> resolveLinks(const QString &path)
     }
     return fi.absoluteFilePath();
 }
+#endif
 
 #if defined(Q_OS_UNIX)
 using ProcessId = pid_t;
@@ -109,21 +112,74 @@ void takeLeftover(const QString &path, ProcessId owner)
     ::close(fd);
 }
 
+// The file a write lands in, one lstat a step: a symbolic link is written through, so the
+// link stays a link; a link to nowhere names the file it would create. `st` is what the
+// name found holds, when `exists`.
+Result<QByteArray> resolveTarget(const QString &path, struct stat &st, bool &exists)
+{
+    QByteArray name = QFile::encodeName(path);
+    for (int depth = 0;; ++depth) {
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return Problem{path, 0, systemError(errno)};
+            exists = false;
+            return name;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return name;
+        }
+        if (depth == 40)
+            return Problem{path, 0, QStringLiteral("%1 is a chain of too many symbolic links").arg(shownPath(path))};
+        QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
+        ssize_t n;
+        while ((n = ::readlink(name.constData(), link.data(), size_t(link.size()))) == ssize_t(link.size()))
+            link.resize(link.size() * 2);
+        if (n < 0)
+            return Problem{path, 0, systemError(errno)};
+        link.truncate(n);
+        const qsizetype slash = name.lastIndexOf('/');
+        name = link.startsWith('/') || slash < 0 ? link : name.left(slash + 1) + link;
+    }
+}
+
+// Whether the permission bits let this process write the file, as access() would answer,
+// without asking the system where the bits alone tell: the owner's own bits are the owner's
+// rights whatever else (an access list) the file has.
+bool mayWrite(const QByteArray &name, const struct stat &st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return false; // kept to by the superuser too
+    const uid_t me = ::geteuid();
+    if (me == 0)
+        return true; // the superuser may write whatever has a write bit
+    if (me == st.st_uid)
+        return (st.st_mode & S_IWUSR) != 0;
+    return ::access(name.constData(), W_OK) == 0;
+}
+
 // The bytes into a fresh file beside the target, then renamed over it. A new file gets
 // 0666 less the umask; a replaced one keeps its permissions, less set-user-ID and
 // set-group-ID (the new bytes are not the program that was given them).
-Status writeFile(const QString &path, const QString &target, const QByteArray &bytes, Flush flush)
+Status writeFile(const QString &path, const QByteArray &bytes, Flush flush, const KeepApart *apart)
 {
-    const QByteArray name = QFile::encodeName(target);
     struct stat old;
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return Problem{path, 0, systemError(errno)};
+    bool exists = false;
+    const Result<QByteArray> resolved = resolveTarget(path, old, exists);
+    if (!resolved)
+        return resolved.problem();
+    const QByteArray &name = *resolved;
+    const QString target = QFile::decodeName(name);
     if (exists && !S_ISREG(old.st_mode))
         return Problem{path, 0, notRegularText(path)};
-    // Permission bits that forbid writing are kept to, also by the superuser.
-    if (exists && (::access(name.constData(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+    if (exists && !mayWrite(name, old))
         return Problem{path, 0, QStringLiteral("%1 is read-only").arg(shownPath(path))};
+    if (exists && apart) {
+        struct stat other;
+        if (::stat(QFile::encodeName(apart->path).constData(), &other) == 0 && other.st_dev == old.st_dev
+            && other.st_ino == old.st_ino)
+            return Problem{path, 0, apart->reason};
+    }
 
     const QString folder = QFileInfo(target).absolutePath();
     removeLeftovers(folder);
@@ -310,12 +366,160 @@ void removeLeftovers(const QString &folder)
 
 } // namespace
 
-Status checkRegularFile(const QString &path)
+QString noMemoryText(qint64 bytes)
 {
-    const QFileInfo fi(path); // follows links
-    if (!fi.exists() || fi.isFile())
-        return success();
-    return Problem{path, 0, notRegularText(path)};
+    return QStringLiteral("there is not enough memory to read it (%1 bytes)").arg(bytes);
+}
+
+namespace {
+
+QString tooLargeText(qint64 size, ReadLimit limit)
+{
+    return QStringLiteral("the file is %1 bytes, more than %2 can be (at most %3 bytes); it is not read")
+        .arg(size)
+        .arg(QLatin1String(limit.kind))
+        .arg(limit.bytes);
+}
+
+} // namespace
+
+#if defined(Q_OS_UNIX)
+
+Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for good; a regular file
+    // reads the same either way.
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(systemError(errno))};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Problem{path, 0, QStringLiteral("cannot be read: %1").arg(systemError(err))};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Problem{path, 0, notRegularText(path)};
+    }
+    if (st.st_size > limit.bytes) {
+        ::close(fd);
+        return Problem{path, 0, tooLargeText(st.st_size, limit)};
+    }
+    return std::unique_ptr<ReadFile>(new ReadFile(fd, st.st_size));
+}
+
+ReadFile::ReadFile(qintptr handle, qint64 size) : m_handle(handle), m_size(size)
+{
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void ReadFile::close()
+{
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+    m_handle = -1;
+    QIODevice::close();
+}
+
+qint64 ReadFile::readData(char *data, qint64 maxSize)
+{
+    ssize_t n;
+    do
+        n = ::read(int(m_handle), data, size_t(maxSize));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        setErrorString(systemError(errno));
+    return n;
+}
+
+Stamp stampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    Stamp s;
+    s.exists = true;
+    s.regular = S_ISREG(st.st_mode);
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    // The device and the file number: hard links too.
+    const Stamp sa = stampOf(a);
+    if (!sa.exists)
+        return false;
+    const Stamp sb = stampOf(b);
+    return sb.exists && sa.device == sb.device && sa.inode == sb.inode;
+}
+
+#elif defined(Q_OS_WIN)
+
+Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    // Backup semantics let a folder open too, so that it is refused as what it is.
+    const HANDLE h = ::CreateFileW(wide(native), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Problem{path, 0, QStringLiteral("cannot be opened: %1").arg(systemError(::GetLastError()))};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        ::CloseHandle(h);
+        return Problem{path, 0, notRegularText(path)};
+    }
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | qint64(info.nFileSizeLow);
+    if (size > limit.bytes) {
+        ::CloseHandle(h);
+        return Problem{path, 0, tooLargeText(size, limit)};
+    }
+    return std::unique_ptr<ReadFile>(new ReadFile(reinterpret_cast<qintptr>(h), size));
+}
+
+ReadFile::ReadFile(qintptr handle, qint64 size) : m_handle(handle), m_size(size)
+{
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void ReadFile::close()
+{
+    if (m_handle != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    m_handle = -1;
+    QIODevice::close();
+}
+
+qint64 ReadFile::readData(char *data, qint64 maxSize)
+{
+    DWORD n = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), data, DWORD(std::min<qint64>(maxSize, 1 << 30)), &n, nullptr)) {
+        setErrorString(systemError(::GetLastError()));
+        return -1;
+    }
+    return qint64(n);
+}
+
+Stamp stampOf(const QString &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(wide(QDir::toNativeSeparators(path)), GetFileExInfoStandard, &data))
+        return {};
+    Stamp s;
+    s.exists = true;
+    s.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    s.size = (qint64(data.nFileSizeHigh) << 32) | qint64(data.nFileSizeLow);
+    s.modified = (qint64(data.ftLastWriteTime.dwHighDateTime) << 32) | qint64(data.ftLastWriteTime.dwLowDateTime);
+    return s;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -323,21 +527,62 @@ bool sameFile(const QString &a, const QString &b)
     const QFileInfo fa(a), fb(b);
     if (!fa.exists() || !fb.exists())
         return false;
-#if defined(Q_OS_UNIX)
-    // Hard links too: the device and the file number.
-    struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-#endif
     return fa.canonicalFilePath().compare(fb.canonicalFilePath(), Qt::CaseInsensitive) == 0;
 }
 
-Status write(const QString &path, const QByteArray &bytes, Flush flush)
+#endif
+
+ReadFile::~ReadFile()
 {
+    close();
+}
+
+Result<QByteArray> read(const QString &path, ReadLimit limit)
+{
+    auto opened = openToRead(path, limit);
+    if (!opened)
+        return opened.problem();
+    ReadFile &f = **opened;
+    QByteArray bytes;
+    qint64 size = f.size();
+    try {
+        bytes.resize(size);
+        qint64 got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                // The file may have grown since it was opened.
+                if (bytes.size() >= limit.bytes + 1)
+                    return Problem{path, 0, tooLargeText(bytes.size(), limit)};
+                bytes.resize(std::min<qint64>(limit.bytes + 1, std::max<qint64>(4096, bytes.size() * 2)));
+            }
+            const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
+            if (n < 0)
+                return Problem{path, 0, QStringLiteral("cannot be read: %1").arg(f.errorString())};
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (got > limit.bytes)
+            return Problem{path, 0, tooLargeText(got, limit)};
+        bytes.truncate(got);
+    } catch (const std::bad_alloc &) {
+        return Problem{path, 0, noMemoryText(size)};
+    }
+    return bytes;
+}
+
+Status write(const QString &path, const QByteArray &bytes, Flush flush, const KeepApart *apart)
+{
+#if defined(Q_OS_UNIX)
+    return writeFile(path, bytes, flush, apart);
+#else
+    if (apart && sameFile(path, apart->path))
+        return Problem{path, 0, apart->reason};
     const Result<QString> target = resolveLinks(path);
     if (!target)
         return target.problem();
     return writeFile(path, *target, bytes, flush);
+#endif
 }
 
 Status flushFolder(const QString &folder)

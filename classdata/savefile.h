@@ -4,8 +4,10 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Writing a whole file so that it is either the old file or the new one, never a part:
@@ -21,13 +23,67 @@ enum class Flush {
     Later, // in place at once, on the disk by the next flushFolder (a batch of exports)
 };
 
-Status write(const QString &path, const QByteArray &bytes, Flush flush = Flush::Now);
+// A file a write must not replace (the class file an export comes from): when the target
+// turns out to be that file (by any name, through links, as a hard link), nothing is
+// written and `reason` is the problem.
+struct KeepApart {
+    QString path;
+    QString reason;
+};
 
-// Whether a path can be opened as a file, read or written: refused when it exists (after
-// following links) and is not a regular file ("PATH is not a regular file"); fine when it
-// is a regular file or is not there. A FIFO would block the reader for good; a device or
-// FIFO must never be replaced by a written file.
-Status checkRegularFile(const QString &path);
+Status write(const QString &path, const QByteArray &bytes, Flush flush = Flush::Now,
+             const KeepApart *apart = nullptr);
+
+// The one way every file is read. A link is read through; what it names must be a regular
+// file ("PATH is not a regular file" otherwise) of at most `limit` bytes, which is told,
+// with the file's size, before anything is read. Opening never waits: a FIFO is opened
+// without blocking and refused through the descriptor, so nothing can swap the file
+// between the check and the read. `kind` names the file in the size message ("a class
+// file"). A read that finds no memory for the file says so rather than ending the program.
+struct ReadLimit {
+    qint64 bytes;
+    const char *kind;
+};
+
+// A file opened by openToRead: read-only and unbuffered, each read one read of the
+// system (Qt's QFile asks the system about the file again on opening a descriptor, and
+// reads again after a short read).
+class ReadFile : public QIODevice {
+public:
+    ~ReadFile() override;
+    // The size the file had when it was opened.
+    qint64 size() const override { return m_size; }
+    void close() override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    friend Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit);
+    ReadFile(qintptr handle, qint64 size);
+    qintptr m_handle;
+    qint64 m_size;
+};
+
+Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit);
+Result<QByteArray> read(const QString &path, ReadLimit limit);
+
+// The reason given when a read finds no memory.
+QString noMemoryText(qint64 bytes);
+
+// What tells that a file changed since it was last looked at: its identity, size and
+// modification time as the system keeps them (no time zone is involved). A file that is
+// not there has the empty stamp.
+struct Stamp {
+    bool exists = false;
+    bool regular = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds, as the system counts them
+    bool operator==(const Stamp &) const = default;
+};
+Stamp stampOf(const QString &path);
 
 // Whether two paths name the same existing file, after following links.
 bool sameFile(const QString &a, const QString &b);

@@ -178,6 +178,7 @@ int inOrBatch(const QStringList &files, const QString &toDir, const QString &suf
 int exportCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
 {
     gamelists::ListCache cache;
+    const gamelists::ListCache::Batch once(cache); // each list is looked at once a run
     return inOrBatch(files, toDir, QStringLiteral(".per"), "exported",
                      [&](const QString &in, const QString &out, savefile::Flush flush) {
                          return exportOne(in, out, listsDir, cache, flush, err);
@@ -222,6 +223,7 @@ bool importOne(const QString &per, const QString &qnf, const QString &listsDir, 
 int importCommand(const QStringList &files, const QString &toDir, const QString &listsDir, QTextStream &err)
 {
     gamelists::ListCache cache;
+    const gamelists::ListCache::Batch once(cache);
     return inOrBatch(files, toDir, QStringLiteral(".qnf"), "imported",
                      [&](const QString &in, const QString &out, savefile::Flush flush) {
                          return importOne(in, out, listsDir, cache, flush, err);
@@ -233,6 +235,7 @@ int checkCommand(const QStringList &files, const QString &listsDir, QTextStream 
 {
     int status = cli::Ok;
     gamelists::ListCache cache;
+    const gamelists::ListCache::Batch once(cache);
     for (const QString &file : files) {
         const Loaded loaded = load(file, listsDir, cache, out);
         if (!loaded.listsOk || !loaded.opened || !loaded.notesOk)

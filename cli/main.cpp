@@ -5,9 +5,18 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
+#if defined(Q_OS_UNIX)
+    // Every local time (a class's dates) goes through the C library, which without TZ looks
+    // at /etc/localtime again on each conversion to see whether it changed. One run takes
+    // the zone once, as it was when the run started: ":/etc/localtime" names that same
+    // zone, and Qt reads it as the system's own.
+    if (!std::getenv("TZ"))
+        ::setenv("TZ", ":/etc/localtime", 0);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorlan-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(appinfo::kVersionFull));

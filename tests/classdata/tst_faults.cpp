@@ -13,11 +13,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLAN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORLAN_ASAN 1
+#endif
 #endif
 
 using namespace testsupport;
@@ -115,6 +125,7 @@ private Q_SLOTS:
     void killedMidSave_data();
     void killedMidSave();
     void leftoversOfOthers();
+    void readsWithoutMemory();
 
 private:
     QString m_self;
@@ -248,9 +259,58 @@ void TestFaults::leftoversOfOthers()
     QCOMPARE(otherFiles(tmp.path(), QStringLiteral("file.dat")), expected);
 }
 
+#ifdef Q_OS_LINUX
+// Runs as a child process: reads the list with little more memory than the process has
+// already, and prints what the read said.
+int readWithLittleMemory(const QString &path)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 4;
+    qint64 vmKb = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            vmKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    const rlim_t limit = rlim_t(vmKb + 16 * 1024) * 1024;
+    const struct rlimit rl{limit, limit};
+    if (vmKb == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0)
+        return 4;
+    const gamelists::ListRead read = gamelists::read(path);
+    std::fputs(read.problem ? qPrintable(read.problem->reason) : "read", stdout);
+    return 0;
+}
+#endif
+
+// A file the process has no memory for is a problem named like any other: the program goes
+// on (with every other window's work), rather than ending on the failed allocation.
+void TestFaults::readsWithoutMemory()
+{
+#if !defined(Q_OS_LINUX) || defined(QUORLAN_ASAN)
+    QSKIP("the address space is limited on Linux, without the address sanitizer");
+#else
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("weap.dat");
+    QByteArray list;
+    for (int i = 0; list.size() < 30 * 1024 * 1024; ++i)
+        list += "122,\"Weapon " + QByteArray::number(i) + "\"\r\n";
+    QVERIFY(writeFile(path, list));
+    QProcess child;
+    child.start(m_self, {QStringLiteral("--read-with-little-memory"), path});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("there is not enough memory to read it (%1 bytes)").arg(list.size()));
+#endif
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+#ifdef Q_OS_LINUX
+    if (argc == 3 && QByteArray(argv[1]) == "--read-with-little-memory")
+        return readWithLittleMemory(QString::fromLocal8Bit(argv[2]));
+#endif
     if (argc == 4 && QByteArray(argv[1]) == "--save-forever")
         return saveForever(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && QByteArray(argv[1]) == "--save-once")

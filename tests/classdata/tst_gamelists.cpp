@@ -4,7 +4,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace testsupport;
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void writesAWholeListAtomically();
     void loadsTheListsOfAClass();
     void keepsGoingPastAFailingList();
+    void cacheLooksOnceABatch();
     void shippedListsRead();
     void countRule_data();
     void countRule();
@@ -150,6 +153,46 @@ void TestGameLists::loadsTheListsOfAClass()
     QCOMPARE(own.lists.weapListName, QStringLiteral("weap_sniper.dat"));
     QCOMPARE(own.lists.weapons, (EntryList{{"Own", 130}}));
     QCOMPARE(own.lists.itemCount(), 3);
+}
+
+// Outside a batch every load looks at the files again; within one each list file and each
+// folder's own lists are looked at once, and the next batch looks again.
+void TestGameLists::cacheLooksOnceABatch()
+{
+    QTemporaryDir programDir, classDir;
+    QVERIFY(writeFile(programDir.filePath("weap.dat"), "121,\"Fists\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath("invnumcount.dat"), "11,\"Energy\"\r\n"));
+    QVERIFY(writeFile(programDir.filePath("invmaxval.dat"), "12,\"Power\"\r\n"));
+    const QString a = QDir::toNativeSeparators(classDir.filePath("a.qnf"));
+    const QString b = QDir::toNativeSeparators(classDir.filePath("b.qnf"));
+    gamelists::ListCache cache;
+    auto load = [&](const QString &file) {
+        return gamelists::loadClassLists(file, QFileInfo(file).fileName(), programDir.path(), &cache).lists;
+    };
+    QCOMPARE(load(a).weapons, (EntryList{{"Fists", 121}}));
+    // The same size and file: only the time tells (the system's clock of file times moves
+    // in steps of some milliseconds).
+    QThread::msleep(30);
+    QVERIFY(writeFile(programDir.filePath("weap.dat"), "122,\"Bryar\"\r\n"));
+    QCOMPARE(load(a).weapons, (EntryList{{"Bryar", 122}}));
+    QVERIFY(writeFile(classDir.filePath("weap_a.dat"), "130,\"Own\"\r\n"));
+    QCOMPARE(load(a).weapListName, QStringLiteral("weap_a.dat"));
+
+    {
+        const gamelists::ListCache::Batch batch(cache);
+        QCOMPARE(load(b).weapons, (EntryList{{"Bryar", 122}}));
+        QVERIFY(writeFile(programDir.filePath("weap.dat"), "123,\"Rifle\"\r\n"));
+        QVERIFY(writeFile(classDir.filePath("weap_b.dat"), "131,\"Own B\"\r\n"));
+        const ClassLists inBatch = load(b);
+        QCOMPARE(inBatch.weapListName, QStringLiteral("weap.dat")); // the folder as first listed
+        QCOMPARE(inBatch.weapons, (EntryList{{"Bryar", 122}}));     // weap.dat as first read
+        QCOMPARE(load(a).weapListName, QStringLiteral("weap_a.dat"));
+    }
+    QVERIFY(QFile::remove(classDir.filePath("weap_a.dat")));
+    const ClassLists after = load(b);
+    QCOMPARE(after.weapListName, QStringLiteral("weap_b.dat"));
+    QCOMPARE(after.weapons, (EntryList{{"Own B", 131}}));
+    QCOMPARE(load(a).weapons, (EntryList{{"Rifle", 123}}));
 }
 
 void TestGameLists::keepsGoingPastAFailingList()

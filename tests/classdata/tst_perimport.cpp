@@ -502,6 +502,15 @@ void TestPerImport::hostileFilesGiveNotes()
     QCOMPARE(big->notes.size(), 99999);
     QCOMPARE(big->rec.txtParam22, QStringLiteral("99999"));
     QCOMPARE(big->notes.first().lineAndReason(), QStringLiteral("line 2: param 22 is given again on line 3; the later one is used"));
+
+    // A line beyond any use is passed over, not held: the lines around it are read.
+    const auto huge = import(body("param 00: 3\nparam 01: " + QByteArray(perimport::kMaxLineBytes, '7') + "\nparam 22: 2\n"));
+    QVERIFY(huge.ok());
+    QCOMPARE(noteLines(huge->notes), QStringList{QStringLiteral("line 3: the line is longer than a line of a personality "
+                                                                "file can be (%1 bytes); it is left out")
+                                                     .arg(perimport::kMaxLineBytes)});
+    QCOMPARE(huge->rec.txtParam00, QStringLiteral("3"));
+    QCOMPARE(huge->rec.txtParam22, QStringLiteral("2"));
 }
 
 void TestPerImport::opensFromDisk()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one way every file is written: what it refuses, what it writes through, the
-// permissions it gives, the names it uses and what it cleans up.
+// permissions it gives, the names it uses and what it cleans up; and the one way every
+// file is read, with the limits of each reader.
+#include "classfile.h"
+#include "perimport.h"
 #include "savefile.h"
 #include "testsupport.h"
 
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -56,6 +60,12 @@ private Q_SLOTS:
     void longestNames_data() { symlinksAreWrittenThrough_data(); }
     void longestNames();
     void leftoversOfKilledRunsAreRemoved();
+    void readRefusesSpecialFiles_data();
+    void readRefusesSpecialFiles();
+    void readKeepsToItsLimit();
+    void readersRefuseFilesBeyondTheirFormat_data();
+    void readersRefuseFilesBeyondTheirFormat();
+    void stampsFollowTheFile();
 };
 
 void TestSaveFile::specialFilesAreRefused_data()
@@ -174,6 +184,126 @@ void TestSaveFile::leftoversOfKilledRunsAreRemoved()
     QStringList got = entries(tmp.path());
     got.sort();
     QCOMPARE(got, want);
+}
+
+void TestSaveFile::readRefusesSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *k : {"fifo", "link to fifo", "folder", "device"})
+        QTest::newRow(k) << QString::fromLatin1(k);
+}
+
+// Nothing waits: a FIFO without a writer would block an ordinary open for good.
+void TestSaveFile::readRefusesSpecialFiles()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir tmp;
+    const QString special = tmp.filePath("special");
+    const QByteArray name = QFile::encodeName(special);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(special));
+    else if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), special)); // endless: must never be read
+    else
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    QString path = special;
+    if (kind == "link to fifo") {
+        path = tmp.filePath("f.per");
+        QVERIFY(QFile::link(QStringLiteral("special"), path));
+    }
+    const auto read = savefile::read(path, {1 << 20, "a test file"});
+    QVERIFY(!read.ok());
+    QCOMPARE(read.problem().reason, path + QStringLiteral(" is not a regular file"));
+    const auto opened = savefile::openToRead(path, {1 << 20, "a test file"});
+    QVERIFY(!opened.ok());
+}
+
+void TestSaveFile::readKeepsToItsLimit()
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath("f.dat");
+    QVERIFY(writeFile(p, "0123456789"));
+    QCOMPARE(*savefile::read(p, {10, "a test file"}), QByteArray("0123456789"));
+    // Through a link, and an empty file.
+    QVERIFY(QFile::link(QStringLiteral("f.dat"), tmp.filePath("link.dat")));
+    QCOMPARE(*savefile::read(tmp.filePath("link.dat"), {10, "a test file"}), QByteArray("0123456789"));
+    QVERIFY(writeFile(tmp.filePath("empty.dat"), ""));
+    QCOMPARE(*savefile::read(tmp.filePath("empty.dat"), {10, "a test file"}), QByteArray());
+
+    const auto over = savefile::read(p, {9, "a test file"});
+    QVERIFY(!over.ok());
+    QCOMPARE(over.problem().compact(),
+             p + QStringLiteral(": the file is 10 bytes, more than a test file can be (at most 9 bytes); it is not read"));
+    const auto missing = savefile::read(tmp.filePath("none"), {9, "a test file"});
+    QVERIFY(!missing.ok());
+    QVERIFY2(missing.problem().reason.startsWith("cannot be opened: "), qPrintable(missing.problem().reason));
+}
+
+void TestSaveFile::readersRefuseFilesBeyondTheirFormat_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("class file") << "class" << classfile::kMaxFileSize << "a class file";
+    QTest::newRow("list file") << "list" << gamelists::kMaxListBytes << "a list file";
+    QTest::newRow("personality file") << "per" << perimport::kMaxFileBytes << "a personality file";
+}
+
+// A sparse file one byte past what the format can hold is refused, with its size, before
+// a byte of it is read; one at the limit is read (and found wanting for what it holds).
+void TestSaveFile::readersRefuseFilesBeyondTheirFormat()
+{
+    QFETCH(QString, reader);
+    QFETCH(qint64, limit);
+    QFETCH(QString, kind);
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath("sparse");
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(limit + 1));
+    f.close();
+    auto problemOf = [&]() -> std::optional<Problem> {
+        if (reader == "class") {
+            auto r = mdlOpenQNF::openClassFile(p, "sparse", {});
+            return r ? std::nullopt : std::optional(r.problem());
+        }
+        if (reader == "list")
+            return gamelists::read(p).problem;
+        auto r = perimport::openPersonalityFile(p, smallLists());
+        return r ? std::nullopt : std::optional(r.problem());
+    };
+    const auto over = problemOf();
+    QVERIFY(over);
+    QCOMPARE(over->reason, QStringLiteral("the file is %1 bytes, more than %2 can be (at most %3 bytes); it is not read")
+                               .arg(limit + 1)
+                               .arg(kind)
+                               .arg(limit));
+    QVERIFY(f.resize(limit));
+    const auto at = problemOf();
+    QVERIFY(at);
+    QVERIFY2(!at->reason.contains("bytes, more than"), qPrintable(at->reason));
+}
+
+// A list read is read again when the file changes, whatever the clock of the day says:
+// the stamp is the system's own time and size, and the file's identity.
+void TestSaveFile::stampsFollowTheFile()
+{
+    QTemporaryDir tmp;
+    const QString p = tmp.filePath("f.dat");
+    QCOMPARE(savefile::stampOf(p), savefile::Stamp{});
+    QVERIFY(writeFile(p, "one"));
+    const savefile::Stamp first = savefile::stampOf(p);
+    QVERIFY(first.exists && first.regular && first.size == 3);
+    // The same size, a modification time one nanosecond later.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    times[1].tv_sec = first.modified / 1'000'000'000;
+    times[1].tv_nsec = first.modified % 1'000'000'000 + 1;
+    if (times[1].tv_nsec == 1'000'000'000) {
+        ++times[1].tv_sec;
+        times[1].tv_nsec = 0;
+    }
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0) == 0);
+    QVERIFY(savefile::stampOf(p) != first);
+    QVERIFY(!savefile::stampOf(tmp.path()).regular);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

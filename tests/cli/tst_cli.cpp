@@ -410,7 +410,7 @@ void TestCli::listProblemsComeFirst()
     QCOMPARE(missing.status, int(cli::BadInput));
     QStringList lines = missing.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(weap + ": cannot be read"), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith(weap + ": cannot be opened"), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(cls + ":17: position 0 is past the end"), qPrintable(lines[1]));
 
     QFile f(weap);
