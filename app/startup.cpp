@@ -132,9 +132,7 @@ int runQuorlan(int &argc, char **argv)
 
     const int rc = QApplication::exec();
     if (const Status synced = store.sync(); !synced)
-        prompts.message(nullptr, synced.problem().reason + QStringLiteral("
-
-Your settings of this run were not kept."),
+        prompts.message(nullptr, synced.problem().reason + QStringLiteral("\n\nYour settings of this run were not kept."),
                         QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
     return rc;
 }
