@@ -537,6 +537,14 @@ ReadFile::~ReadFile()
     close();
 }
 
+Status checkRegularFile(const QString &path)
+{
+    const Stamp s = stampOf(path);
+    if (!s.exists || s.regular)
+        return success();
+    return Problem{path, 0, notRegularText(path)};
+}
+
 Result<QByteArray> read(const QString &path, ReadLimit limit)
 {
     auto opened = openToRead(path, limit);

@@ -69,6 +69,11 @@ private:
 Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit);
 Result<QByteArray> read(const QString &path, ReadLimit limit);
 
+// Whether a path can be opened as a file: refused when it exists (after following links)
+// and is not a regular file ("PATH is not a regular file"). For readers of their own;
+// openToRead checks through the descriptor it opened instead.
+Status checkRegularFile(const QString &path);
+
 // The reason given when a read finds no memory.
 QString noMemoryText(qint64 bytes);
 
