@@ -88,32 +88,26 @@ struct FileRead {
 FileRead readSettingsFile(const QString &path)
 {
     FileRead r;
-    // Checked before opening: opening a FIFO waits for a writer, for good.
-    if (const Status regular = savefile::checkRegularFile(path); !regular) {
-        r.problem = regular.problem().reason;
-        r.unusable = true;
-        return r;
-    }
-    const QFileInfo info(path);
+    const QFileInfo info(path); // follows links
     if (!info.exists())
         return r;
-    if (info.size() > IniSettingsStore::kMaxBytes) {
-        r.problem = QStringLiteral("%1 is larger than a settings file can be").arg(shown(path));
-        r.unusable = true;
+    // What cannot be a settings file (a FIFO, a folder, a huge file) is put aside; what
+    // cannot be opened now (no permission) is not.
+    r.unusable = !info.isFile() || info.size() > IniSettingsStore::kMaxBytes;
+    const Result<QByteArray> bytes = savefile::read(path, {IniSettingsStore::kMaxBytes, "a settings file"});
+    if (!bytes) {
+        r.problem = bytes.problem().reason;
+        if (!r.problem.contains(shown(path)))
+            r.problem = QStringLiteral("%1: %2").arg(shown(path), r.problem);
         return r;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.problem = QStringLiteral("%1 cannot be read: %2").arg(shown(path), f.errorString());
-        return r;
-    }
-    const QByteArray bytes = f.read(IniSettingsStore::kMaxBytes + 1);
-    if (bytes.size() > IniSettingsStore::kMaxBytes || !inifile::looksLikeIni(bytes)) {
+    r.unusable = false;
+    if (!inifile::looksLikeIni(*bytes)) {
         r.problem = QStringLiteral("%1 is not a valid settings file").arg(shown(path));
         r.unusable = true;
         return r;
     }
-    r.doc = inifile::Document::parse(bytes);
+    r.doc = inifile::Document::parse(*bytes);
     return r;
 }
 
