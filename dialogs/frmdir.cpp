@@ -48,7 +48,7 @@ QList<DriveList::Volume> DriveList::mountedVolumes()
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
         if (!v.isValid() || !v.isReady())
             continue;
-        Volume vol{v.rootPath(), v.displayName(), 0};
+        Volume vol{v.rootPath(), v.displayName(), 0, v.fileSystemType()};
 #ifdef Q_OS_UNIX
         QT_STATBUF st;
         if (QT_STAT(QFile::encodeName(v.rootPath()).constData(), &st) == 0)
@@ -59,8 +59,32 @@ QList<DriveList::Volume> DriveList::mountedVolumes()
     return out;
 }
 
+bool DriveList::holdsUserFiles(const Volume &volume)
+{
+    static const QSet<QByteArray> kernels{"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2",
+                                          "securityfs", "debugfs", "tracefs", "pstore", "bpf", "mqueue",
+                                          "hugetlbfs", "configfs", "fusectl", "binfmt_misc", "autofs",
+                                          "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs", "squashfs"};
+    if (kernels.contains(volume.fileSystemType.toLower()))
+        return false;
+    const QString path = QDir::fromNativeSeparators(volume.rootPath);
+    const auto under = [&path](const char *folder) {
+        const QString f = QLatin1String(folder);
+        return path == f || path.startsWith(f + QLatin1Char('/'));
+    };
+#ifdef Q_OS_WIN
+    Q_UNUSED(under);
+    return true;
+#else
+    if (under("/proc") || under("/sys") || under("/dev"))
+        return false;
+    return !under("/run") || under("/run/media");
+#endif
+}
+
 QList<DriveList::Volume> DriveList::entries(QList<Volume> volumes)
 {
+    volumes.removeIf([](const Volume &v) { return !holdsUserFiles(v); });
     // Shortest path first, so that each device keeps its shortest mount.
     std::sort(volumes.begin(), volumes.end(), [](const Volume &a, const Volume &b) {
         return a.rootPath.size() != b.rootPath.size() ? a.rootPath.size() < b.rootPath.size()
@@ -78,7 +102,7 @@ QList<DriveList::Volume> DriveList::entries(QList<Volume> volumes)
         out << v;
     }
     if (!root)
-        out << Volume{QDir::rootPath(), QString(), 0};
+        out << Volume{QDir::rootPath(), QString(), 0, QByteArray()};
     std::sort(out.begin(), out.end(), [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
     return out;
 }
@@ -228,6 +252,14 @@ frmDir::frmDir(const std::array<QLineEdit *, 3> &fields, QWidget *parent)
         txtDir->setText(p);
         Drive1->showDriveOf(p);
     });
+    // The folder highlighted is the one picked: the field shows it at once, and Ok takes it.
+    connect(Dir1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item)
+            txtDir->setText(item->data(Qt::UserRole).toString());
+    });
+    // The keyboard starts in the folders, not on the drives, whose arrow keys switch the
+    // drive at once.
+    Dir1->setFocus();
     connect(cmdOk, &QPushButton::clicked, this, &frmDir::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

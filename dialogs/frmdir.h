@@ -19,11 +19,17 @@ public:
     struct Volume {
         QString rootPath, name;
         quint64 device = 0;
+        QByteArray fileSystemType; // "ext4", "tmpfs", "proc"; empty where not known
     };
     // The machine's ready volumes.
     static QList<Volume> mountedVolumes();
-    // The entries to list: each device once, at its shortest mount path; and the root of
-    // the file system always, even where it is not in the mount table (a chroot).
+    // Whether a volume can hold the user's files: not one of the kernel's own file systems
+    // (proc, sysfs, cgroup and the like), nor anything the system mounts under /proc, /sys,
+    // /dev or /run (removable drives under /run/media excepted).
+    static bool holdsUserFiles(const Volume &volume);
+    // The entries to list: the volumes that hold user files, each device once, at its
+    // shortest mount path; and the root of the file system always, even where it is not in
+    // the mount table (a chroot).
     static QList<Volume> entries(QList<Volume> volumes);
 
     explicit DriveList(QWidget *parent = nullptr);

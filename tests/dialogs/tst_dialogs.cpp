@@ -334,10 +334,14 @@ void TestDialogs::directoryChooser()
         // The list shows the chain down to "classes", then the folder inside it.
         QListWidgetItem *jedi = dlg.Dir1->item(dlg.Dir1->count() - 1);
         QCOMPARE(jedi->text().trimmed(), QStringLiteral("jedi"));
-        dlg.Dir1->setCurrentItem(jedi); // highlighted only: nothing changes
+        dlg.Dir1->setCurrentItem(jedi); // highlighted: the field shows it at once
+        QCOMPARE(dlg.txtDir->text(), classes + QDir::separator() + "jedi");
+        QCOMPARE(dlg.Dir1->path(), classes);
+        dlg.Dir1->setCurrentRow(dlg.Dir1->count() - 2); // back on "classes"
         QCOMPARE(dlg.txtDir->text(), classes);
         Q_EMIT dlg.Dir1->itemActivated(jedi); // opened
         QCOMPARE(dlg.txtDir->text(), classes + QDir::separator() + "jedi");
+        QCOMPARE(dlg.Dir1->path(), classes + QDir::separator() + "jedi");
         dlg.cmdCancel->click();
         QCOMPARE(save.text(), classes + QDir::separator());
     }
@@ -367,7 +371,7 @@ void TestDialogs::driveListEntries()
     // Windows drives: each its own volume (no device numbers), in letter order, and the
     // system drive's root listed even when the drives came without it.
     QStringList drives;
-    for (const V &v : DriveList::entries({{"E:/", "", 0}, {"D:/", "Data", 0}, {"D:/", "Data", 0}}))
+    for (const V &v : DriveList::entries({{"E:/", "", 0, "NTFS"}, {"D:/", "Data", 0, "NTFS"}, {"D:/", "Data", 0, "NTFS"}}))
         drives << v.rootPath;
     QCOMPARE(drives.size(), 4);
     QCOMPARE(drives, (QStringList{QDir::rootPath(), "D:/", "D:/", "E:/"}));
@@ -375,17 +379,36 @@ void TestDialogs::driveListEntries()
 #endif
     // A bind mount of /home's device at /srv/home, a second mount of the root's, and two
     // tmpfs of their own: each device once, at its shortest path.
-    const QList<V> mounted{{"/srv/home", "", 2}, {"/", "", 1}, {"/home", "", 2}, {"/tmp", "", 3},
-                           {"/run", "", 4}, {"/mnt/again", "", 1}};
+    const QList<V> mounted{{"/srv/home", "", 2, "ext4"}, {"/", "", 1, "ext4"},   {"/home", "", 2, "ext4"},
+                           {"/tmp", "", 3, "tmpfs"},     {"/var", "", 4, "ext4"}, {"/mnt/again", "", 1, "ext4"}};
     QStringList roots;
     for (const V &v : DriveList::entries(mounted))
         roots << v.rootPath;
-    QCOMPARE(roots, (QStringList{"/", "/home", "/run", "/tmp"}));
+    QCOMPARE(roots, (QStringList{"/", "/home", "/tmp", "/var"}));
     // A chroot's mount table holds only /proc and /dev: the root is listed all the same.
     roots.clear();
-    for (const V &v : DriveList::entries({{"/proc", "", 7}, {"/dev", "", 8}}))
+    for (const V &v : DriveList::entries({{"/proc", "", 7, "proc"}, {"/dev", "", 8, "devtmpfs"}}))
         roots << v.rootPath;
-    QCOMPARE(roots, (QStringList{QDir::rootPath(), "/dev", "/proc"}));
+    QCOMPARE(roots, QStringList{QDir::rootPath()});
+    // The mounts of a desktop: only those that can hold the user's files are listed, by
+    // their file system and by where the system mounts its own.
+    const QList<V> desktop{{"/", "", 1, "ext4"},           {"/proc", "", 2, "proc"},
+                           {"/sys", "", 3, "sysfs"},       {"/dev", "", 4, "devtmpfs"},
+                           {"/dev/shm", "", 5, "tmpfs"},   {"/dev/pts", "", 6, "devpts"},
+                           {"/run", "", 7, "tmpfs"},       {"/run/user/1000", "", 8, "tmpfs"},
+                           {"/run/user/1000/gvfs", "", 9, "fuse.gvfsd-fuse"},
+                           {"/sys/fs/cgroup", "", 10, "cgroup2"},
+                           {"/proc/sys/fs/binfmt_misc", "", 11, "autofs"},
+                           {"/snap/core/1", "", 12, "squashfs"}, {"/boot/efi", "", 13, "vfat"},
+                           {"/home", "", 14, "ext4"},     {"/tmp", "", 15, "tmpfs"},
+                           {"/media/kyle/STICK", "", 16, "vfat"},
+                           {"/run/media/kyle/DISC", "", 17, "iso9660"},
+                           {"/mnt/share", "", 18, "cifs"}, {"/srv/x", "", 19, "CGROUP"}};
+    roots.clear();
+    for (const V &v : DriveList::entries(desktop))
+        roots << v.rootPath;
+    QCOMPARE(roots, (QStringList{"/", "/boot/efi", "/home", "/media/kyle/STICK", "/mnt/share",
+                                 "/run/media/kyle/DISC", "/tmp"}));
     // The list shows the volume holding a path, also one below a bind mount's twin.
     DriveList list(mounted);
     QCOMPARE(list.count(), 4);

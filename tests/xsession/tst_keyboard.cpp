@@ -2,16 +2,20 @@
 // The keyboard in the editor's windows and dialogs, in a real X session (run-x.sh): what
 // Alt with a letter does, where Tab goes, and where the focus is when a dialog opens.
 
+#include "frmdir.h"
 #include "frmdocument.h"
+#include "frmoptions.h"
 #include "programrun.h"
 #include "uistyle.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -187,6 +191,45 @@ private Q_SLOTS:
                                            : dialog == QLatin1String("about")      ? [&] { w.mnuHelpAbout_Click(); }
                                                                                    : std::function<void()>([&] { w.mnuEditWeap_Click(); });
         QCOMPARE(insideModal(open, focusUnseen), QString());
+    }
+
+    // The directory chooser opens with the keyboard in the folders; the folder highlighted
+    // shows in the Directory field at once; the drives are those that hold user files.
+    void directoryChooserStartsInFolders()
+    {
+        XRun run;
+        QVERIFY(QDir(run.dir.path()).mkpath(QStringLiteral("classes")));
+        const QString classes = run.path(QStringLiteral("classes"));
+        frmMain &w = run.startShown();
+        QString saveField;
+        const QString problem = insideModal([&] { w.mnuViewOptions_Click(); }, [&](QDialog &dlg) {
+            auto &options = static_cast<frmOptions &>(dlg);
+            const QString inner = insideModal([&] { options.cmdShowDir[1]->click(); }, [&](QDialog &inside) {
+                auto *dir = qobject_cast<frmDir *>(&inside);
+                if (!dir)
+                    return QStringLiteral("no directory chooser");
+                if (QApplication::focusWidget() != dir->Dir1)
+                    return QStringLiteral("the focus starts on ") + QApplication::focusWidget()->objectName();
+                for (int i = 0; i < dir->Drive1->count(); ++i) {
+                    const QString root = QDir::fromNativeSeparators(dir->Drive1->itemData(i).toString());
+                    for (const char *system : {"/proc", "/sys", "/dev", "/run/"})
+                        if (root.startsWith(QLatin1String(system)) && !root.startsWith(QLatin1String("/run/media/")))
+                            return QStringLiteral("a system mount is listed: ") + root;
+                }
+                QTest::keyClick(dir->Dir1, Qt::Key_Down); // from the save folder to "classes"
+                if (dir->txtDir->text() != classes)
+                    return QStringLiteral("the field shows ") + dir->txtDir->text();
+                QTest::keyClick(dir->Dir1, Qt::Key_Return); // opens it, presses no button
+                if (!dir->isVisible() || dir->Dir1->path() != classes)
+                    return QStringLiteral("Enter did not open ") + classes;
+                dir->cmdOk->click();
+                return QString();
+            });
+            saveField = options.txtDefSaveDir->text();
+            return inner;
+        });
+        QCOMPARE(problem, QString());
+        QCOMPARE(saveField, classes);
     }
 
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
