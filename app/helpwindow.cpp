@@ -3,6 +3,7 @@
 
 #include "linklabel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -49,6 +50,13 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_browser, 1);
+
+    // Esc closes the window, from the search field as from the page.
+    auto *closing = new QAction(this);
+    closing->setShortcut(QKeySequence(Qt::Key_Escape));
+    closing->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
 
     connect(contents, &QPushButton::clicked, this, &HelpWindow::showContents);
     connect(next, &QPushButton::clicked, this, &HelpWindow::findNext);

@@ -232,6 +232,32 @@ private Q_SLOTS:
         QCOMPARE(saveField, classes);
     }
 
+    // Esc closes the help window, wherever its focus is.
+    void escapeClosesHelp_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("page") << QStringLiteral("HelpBrowser");
+        QTest::newRow("search") << QStringLiteral("txtHelpSearch");
+    }
+    void escapeClosesHelp()
+    {
+        QFETCH(QString, field);
+        XRun run;
+        frmMain &w = run.startShown();
+        w.mnuHelpContents_Click();
+        QWidget *help = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("HelpWindow") && top->isVisible())
+                help = top;
+        QVERIFY(help);
+        QTRY_VERIFY(help->isActiveWindow());
+        QWidget *at = help->findChild<QWidget *>(field);
+        at->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), at);
+        QTest::keyClick(at, Qt::Key_Escape);
+        QTRY_VERIFY(!help->isVisible());
+    }
+
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
     void ctrlTabTypesATab()
     {
