@@ -278,7 +278,7 @@ bool frmMain::askSaveChanges(frmDocument *doc)
         // A never-saved class asks for a name. Cancelling that dialog keeps the class open,
         // as Cancel on the question does: the user asked for it to be saved, and closing it
         // now would lose it.
-        const std::optional<QString> path = askSaveAsPath();
+        const std::optional<QString> path = askSaveAsPath(doc);
         if (!path)
             return false;
         return saveDocument(doc, *path, mdlQN::GetFileTitle(*path));
@@ -287,9 +287,23 @@ bool frmMain::askSaveChanges(frmDocument *doc)
     return saveDocument(doc, now.strFile, now.strFileTitle);
 }
 
-std::optional<QString> frmMain::askSaveAsPath()
+std::optional<QString> frmMain::askSaveAsPath(const frmDocument *doc)
 {
-    return askPath(saveRequest(kClassFilter, QStringLiteral("qnf"), m_values.DefSaveDir));
+    Prompts::FileDialog request = saveRequest(kClassFilter, QStringLiteral("qnf"), m_values.DefSaveDir);
+    // The class's own name, never the name another class was saved under: its file's name,
+    // or for a class never saved its title (the class name, else the window's caption).
+    const ClassDocument *document = doc->document();
+    const DocState &state = document->state();
+    if (!state.neverSaved()) {
+        request.fileName = state.strFileTitle;
+    } else {
+        QString title = document->record().txtClsName.trimmed();
+        if (title.isEmpty())
+            title = doc->windowTitle();
+        request.fileName = mdlQN::fileNameFrom(title, QStringLiteral("qnf"));
+    }
+    request.ownName = true;
+    return askPath(request);
 }
 
 std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
@@ -356,7 +370,7 @@ void frmMain::mnuFileSaveAs_Click()
     frmDocument *doc = activeDocument();
     if (!doc)
         return;
-    const std::optional<QString> path = askSaveAsPath();
+    const std::optional<QString> path = askSaveAsPath(doc);
     if (!path)
         return;
     saveDocument(doc, *path, mdlQN::GetFileTitle(*path));

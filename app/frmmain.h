@@ -95,8 +95,8 @@ public:
     // Asks "Save changes to ...?" for a changed class and saves on Yes. False when the
     // class must stay open (Cancel, or a save that failed).
     bool askSaveChanges(frmDocument *doc);
-    // The Save As dialog; nothing when it was cancelled.
-    std::optional<QString> askSaveAsPath();
+    // The Save As dialog for `doc`, offering its own name; nothing when it was cancelled.
+    std::optional<QString> askSaveAsPath(const frmDocument *doc);
     // A file dialog; nothing when it was cancelled or gave no name.
     std::optional<QString> askPath(const Prompts::FileDialog &request);
 

@@ -93,7 +93,9 @@ QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
                && QDir::cleanPath(QFileInfo(path).absolutePath()).compare(folderPath, names) == 0;
     };
     QString name;
-    if (inFolder(lastOfKind))
+    if (request.ownName && !request.fileName.isEmpty())
+        name = request.fileName;
+    else if (inFolder(lastOfKind))
         name = QFileInfo(lastOfKind).fileName();
     else if (!request.fileName.isEmpty())
         name = request.fileName;

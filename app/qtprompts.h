@@ -24,8 +24,9 @@ public:
     static QString startFolder(const QString &lastFile, const QString &initialDir,
                                const std::optional<QString> &previousInitialDir);
 
-    // The name a dialog opening in `folder` offers: the last name a dialog of its kind
-    // returned in that folder; else the request's own name; else the last name any dialog
+    // The name a dialog opening in `folder` offers: the request's name when it is the
+    // document's own (ownName); else the last name a dialog of its kind returned in that
+    // folder; else the request's own name; else the last name any dialog
     // returned. A dialog with a default suffix never offers a name with another suffix
     // (export would otherwise offer the class file, and Save As the personality file).
     static QString offeredName(const QString &folder, const QString &lastOfKind,

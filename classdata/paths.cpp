@@ -39,4 +39,15 @@ QString baseName(const QString &fileTitle)
     return fileTitle.size() > 4 ? fileTitle.left(fileTitle.size() - 4) : fileTitle;
 }
 
+QString fileNameFrom(const QString &title, const QString &suffix)
+{
+    QString name;
+    for (const QChar c : title)
+        name += (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
+    while (!name.isEmpty() && (name.back() == QLatin1Char(' ') || name.back() == QLatin1Char('.')))
+        name.chop(1);
+    name = name.trimmed();
+    return name.isEmpty() ? QString() : name + QLatin1Char('.') + suffix;
+}
+
 } // namespace mdlQN

@@ -28,4 +28,9 @@ QString absolutePath(const QString &path);
 // characters or fewer is kept whole.
 QString baseName(const QString &fileTitle);
 
+// A file name made from a title (a class name) with the suffix `suffix` ("qnf"): the
+// characters no file name may hold on Windows or Linux (\ / : * ? " < > | and control
+// characters) become "_", and blanks and dots at the end go. Empty for a title left empty.
+QString fileNameFrom(const QString &title, const QString &suffix);
+
 } // namespace mdlQN

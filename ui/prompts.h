@@ -29,6 +29,9 @@ public:
         // of its kind last returned a file, else in initialDir, offers only names of its own
         // kind, and leaves the state that open, save as and export share as it was.
         bool ownHistory = false;
+        // fileName is the document's own name (Save As): offered before any name a dialog
+        // returned earlier, which belongs to another class.
+        bool ownName = false;
     };
 
     virtual ~Prompts() = default;

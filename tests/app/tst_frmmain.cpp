@@ -1323,6 +1323,8 @@ private Q_SLOTS:
         QTest::newRow("save as after export") << "" << "/g/sniper.per" << "" << "qnf" << "";
         QTest::newRow("save as after open") << "" << "/g/sniper.qnf" << "" << "qnf" << "sniper.qnf";
         QTest::newRow("open") << "" << "/g/sniper.per" << "" << "" << "sniper.per";
+        // Save As names the class's own file (ownName): not the one saved here before.
+        QTest::newRow("save as, own name") << "/g/echo.qnf" << "/g/echo.qnf" << "Foxtrot.qnf!" << "qnf" << "Foxtrot.qnf";
     }
 
     void fileDialogOfferedName()
@@ -1333,7 +1335,8 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(QString, offered);
         Prompts::FileDialog request;
-        request.fileName = fileName;
+        request.ownName = fileName.endsWith(QLatin1Char('!'));
+        request.fileName = request.ownName ? fileName.chopped(1) : fileName;
         request.defaultSuffix = suffix;
         QCOMPARE(QtPrompts::offeredName(QStringLiteral("/g"), lastOfKind, lastFile, request), offered);
     }

@@ -288,6 +288,12 @@ void TestTextRules::pathHelpers()
     QCOMPARE(mdlQN::StripSuffix(QStringLiteral("ab"), QStringLiteral("abc")), QString());
     QCOMPARE(mdlQN::baseName(QStringLiteral("sniper.qnf")), QStringLiteral("sniper"));
     QCOMPARE(mdlQN::baseName(QStringLiteral("a.q")), QStringLiteral("a.q"));
+    // File names made from class names hold no separator or character Windows refuses.
+    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("Foxtrot"), QStringLiteral("qnf")), QStringLiteral("Foxtrot.qnf"));
+    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("A/B\\C: *?\"<>|"), QStringLiteral("qnf")),
+             QStringLiteral("A_B_C_ ______.qnf"));
+    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("Jedi v2. . "), QStringLiteral("qnf")), QStringLiteral("Jedi v2.qnf"));
+    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral(" .. "), QStringLiteral("qnf")), QString());
 }
 
 // Whole paths as each platform writes them, with the title and the folder the rules give.

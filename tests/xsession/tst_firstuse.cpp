@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keyboard in the editor's windows and dialogs, in a real X session (run-x.sh): what
-// Alt with a letter does, where Tab goes, and where the focus is when a dialog opens.
+// What a new user meets first, in a real X session (run-x.sh): what Alt with a letter does,
+// where Tab goes, where the focus is when a dialog opens, and what the file dialogs offer.
 
 #include "frmdir.h"
 #include "frmdocument.h"
 #include "frmoptions.h"
 #include "programrun.h"
+#include "qtprompts.h"
 #include "uistyle.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,20 +26,35 @@
 
 namespace {
 
+// Scripted messages, and the program's own file dialogs.
+class RealFileDialogs : public ScriptedPrompts {
+public:
+    std::optional<QString> fileDialog(QWidget *parent, const FileDialog &request) override
+    {
+        return m_real.fileDialog(parent, request);
+    }
+
+private:
+    QtPrompts m_real;
+};
+
 // A run of the editor, shown and active as the program starts it.
-struct XRun : RunWith<ScriptedPrompts> {
+template <class Answers = ScriptedPrompts>
+struct XRunWith : RunWith<Answers> {
     frmMain &startShown()
     {
-        build();
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()))
+        this->build();
+        frmMain *w = this->main.get();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
             qWarning("the main window was not shown");
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
             qWarning("the main window did not become active");
-        return *main;
+        return *w;
     }
 };
+using XRun = XRunWith<>;
 
 // Runs `open`, which shows a modal dialog, and `inside` once the window manager has made
 // that dialog the active window; then closes the dialog if `inside` left it open. What
@@ -106,7 +124,7 @@ QString focusUnseen(QDialog &dlg)
 
 } // namespace
 
-class tst_Keyboard : public QObject {
+class tst_FirstUse : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
@@ -258,6 +276,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!help->isVisible());
     }
 
+    // Save As offers the class's own name, in the folder of the last save: never the name
+    // another class was saved under.
+    void saveAsOffersTheClassName()
+    {
+        XRunWith<RealFileDialogs> run;
+        QVERIFY(QDir(run.dir.path()).mkpath(QStringLiteral("classes")));
+        const QString classes = QDir(run.dir.path()).filePath(QStringLiteral("classes"));
+        frmMain &w = run.startShown();
+        // What a Save As dialog offers: its folder and the name in its field, selected.
+        const auto offered = [&](const std::function<void(QFileDialog &, QLineEdit &)> &then) {
+            QString seen;
+            const QString problem = insideModal([&] { w.mnuFileSave_Click(); }, [&](QDialog &dlg) {
+                auto *files = qobject_cast<QFileDialog *>(&dlg);
+                auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!files || !name)
+                    return QStringLiteral("no file dialog");
+                seen = QDir::cleanPath(files->directory().absolutePath()) + QLatin1Char('|') + name->text()
+                       + QLatin1Char('|') + name->selectedText();
+                then(*files, *name);
+                return QString();
+            });
+            return problem.isEmpty() ? seen : problem;
+        };
+        w.activeDocument()->txtClsName->setText(QStringLiteral("Echo"));
+        QCOMPARE(offered([&](QFileDialog &files, QLineEdit &name) {
+                     files.setDirectory(classes);
+                     name.setText(QStringLiteral("echo"));
+                     QTest::keyClick(&name, Qt::Key_Return);
+                 }),
+                 run.dir.path() + QStringLiteral("|Echo.qnf|Echo.qnf"));
+        QVERIFY(QFileInfo::exists(QDir(classes).filePath(QStringLiteral("echo.qnf"))));
+
+        w.mnuFileNew_Click();
+        w.activeDocument()->txtClsName->setText(QStringLiteral("Foxtrot"));
+        QCOMPARE(offered([](QFileDialog &, QLineEdit &) {}), classes + QStringLiteral("|Foxtrot.qnf|Foxtrot.qnf"));
+        // A class without a name offers its caption.
+        w.mnuFileNew_Click();
+        QCOMPARE(offered([](QFileDialog &, QLineEdit &) {}), classes + QStringLiteral("|Class 3.qnf|Class 3.qnf"));
+    }
+
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
     void ctrlTabTypesATab()
     {
@@ -277,5 +335,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Keyboard)
-#include "tst_keyboard.moc"
+QTEST_MAIN(tst_FirstUse)
+#include "tst_firstuse.moc"
