@@ -431,6 +431,7 @@ void frmMain::mnuExportPer_Click()
                                  QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return;
     }
+    m_lastExportDir = QDir::toNativeSeparators(QFileInfo(*path).absolutePath());
     m_preview->takeBaseline(doc);
     setStatusText(QStringLiteral(".per file exported"));
 }
@@ -440,7 +441,9 @@ void frmMain::mnuImportPer_Click()
     Prompts::FileDialog request;
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kPerFilter;
-    request.initialDir = m_values.DefExtDir;
+    // A personality file is most often read back from where the game's files were
+    // exported: the folder of the last export, until there is one the export folder.
+    request.initialDir = m_lastExportDir.isEmpty() ? m_values.DefExtDir : m_lastExportDir;
     request.ownHistory = true;
     const std::optional<QString> path = m_seams.prompts->fileDialog(this, request);
     if (!path || path->isEmpty())

@@ -206,6 +206,7 @@ private:
     QList<QAction *> m_windowListActions;
     QTimer *m_clockTimer = nullptr;
     QString m_caption;
+    QString m_lastExportDir; // where the last export of this run wrote; the import starts there
     MainWindowPlacement *m_placement = nullptr;
     bool m_unloaded = false;
     // The selection of the field that the menu bar took the focus from (Alt and a menu's

@@ -109,7 +109,8 @@ int runQuorlan(int &argc, char **argv)
     DocumentHelp help(programDir);
     DesktopShell shell;
 
-    ModuleValues values = appsettings::readModuleValues(store, programDir);
+    ModuleValues values =
+        appsettings::readModuleValues(store, appsettings::defaultFolder(programDir, appsettings::documentsFolder()));
     values.CommandLine = appsettings::commandLineText(QCoreApplication::arguments());
 
     frmSplash splash;

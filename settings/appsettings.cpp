@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appsettings.h"
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
 namespace appsettings {
 
 namespace {
@@ -17,6 +21,24 @@ const QString kExtDir = QStringLiteral("DefExtDir");
 QString commandLineText(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QString defaultFolder(const QString &programDir, const QString &documents)
+{
+    // Asked of the file system itself: permission bits do not tell (Windows keeps its
+    // rights elsewhere, and a read-only mount ignores them).
+    QTemporaryFile probe(QDir(programDir).filePath(QStringLiteral(".quorlan-write-XXXXXX")));
+    if (!programDir.isEmpty() && probe.open())
+        return programDir;
+    return QDir::toNativeSeparators(documents);
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return QDir::toNativeSeparators(documents);
+    return QDir::toNativeSeparators(QDir::homePath());
 }
 
 ModuleValues readModuleValues(const SettingsStore &store, const QString &programDir)

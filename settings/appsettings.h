@@ -53,9 +53,17 @@ inline const QString kSettings = QStringLiteral("Settings");
 // one blank, quotation marks kept, so the whole text is one path.
 QString commandLineText(const QStringList &arguments);
 
-// Author information and default directories; a missing directory is the program's own
-// folder (given without a trailing separator).
-ModuleValues readModuleValues(const SettingsStore &store, const QString &programDir);
+// Author information and default directories; a missing directory is `defaultDir`
+// (defaultFolder(), given without a trailing separator).
+ModuleValues readModuleValues(const SettingsStore &store, const QString &defaultDir);
+
+// The folder the file dialogs start in until the user picks others: the program's own
+// folder where a file can be made in it (a copy unpacked by the user), else `documents`,
+// the user's documents folder (an installed program's folder is read-only, and a dialog
+// started there could not save).
+QString defaultFolder(const QString &programDir, const QString &documents);
+// The user's documents folder, else the home folder where there is none yet.
+QString documentsFolder();
 void writeModuleValues(SettingsStore &store, const ModuleValues &values);
 
 // The "Set Author Info" warning is due when the name or the e-mail address is missing.

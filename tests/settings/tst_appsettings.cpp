@@ -2,6 +2,8 @@
 #include "appsettings.h"
 
 #include <QMap>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -32,6 +34,23 @@ private Q_SLOTS:
         QCOMPARE(v.DefOpenDir, QStringLiteral("/opt/quorlan"));
         QCOMPARE(v.DefSaveDir, QStringLiteral("/opt/quorlan"));
         QCOMPARE(v.DefExtDir, QStringLiteral("/opt/quorlan"));
+    }
+
+    // The file dialogs start in the program's folder only where a file can be made in it.
+    void defaultFolderIsWritable()
+    {
+        QTemporaryDir unpacked;
+        const QString documents = QDir::toNativeSeparators(QDir::homePath());
+        QCOMPARE(appsettings::defaultFolder(unpacked.path(), documents), unpacked.path());
+        QCOMPARE(QDir(unpacked.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList()); // the probe leaves nothing behind
+        QCOMPARE(appsettings::defaultFolder(unpacked.filePath(QStringLiteral("gone")), documents), documents);
+        QCOMPARE(appsettings::defaultFolder(QString(), documents), documents);
+#ifdef Q_OS_LINUX
+        // A folder nobody can write, root included.
+        QCOMPARE(appsettings::defaultFolder(QStringLiteral("/proc"), documents), documents);
+#endif
+        QVERIFY(QDir(appsettings::documentsFolder()).exists());
     }
 
     void valuesRoundTripUnderTheirKeys()

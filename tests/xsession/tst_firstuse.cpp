@@ -316,6 +316,39 @@ private Q_SLOTS:
         QCOMPARE(offered([](QFileDialog &, QLineEdit &) {}), classes + QStringLiteral("|Class 3.qnf|Class 3.qnf"));
     }
 
+    // The import starts in the folder the last export wrote to, not in the export folder
+    // of the options, which the export dialog had left.
+    void importStartsWhereTheExportWrote()
+    {
+        XRunWith<RealFileDialogs> run;
+        QVERIFY(QDir(run.dir.path()).mkpath(QStringLiteral("game")));
+        const QString game = QDir(run.dir.path()).filePath(QStringLiteral("game"));
+        frmMain &w = run.startShown();
+        QVERIFY(w.openClassFile(run.writeClass(QStringLiteral("sniper.qnf")), QStringLiteral("sniper.qnf")));
+        const auto folderOf = [&](const std::function<void()> &open, const std::function<void(QFileDialog &)> &then) {
+            QString seen;
+            const QString problem = insideModal(open, [&](QDialog &dlg) {
+                auto *files = qobject_cast<QFileDialog *>(&dlg);
+                if (!files)
+                    return QStringLiteral("no file dialog");
+                seen = QDir::cleanPath(files->directory().absolutePath());
+                then(*files);
+                return QString();
+            });
+            return problem.isEmpty() ? seen : problem;
+        };
+        QCOMPARE(folderOf([&] { w.mnuExportPer_Click(); },
+                          [&](QFileDialog &files) {
+                              files.setDirectory(game);
+                              auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                              name->setText(QStringLiteral("sniper.per"));
+                              QTest::keyClick(name, Qt::Key_Return);
+                          }),
+                 run.dir.path());
+        QVERIFY(QFileInfo::exists(QDir(game).filePath(QStringLiteral("sniper.per"))));
+        QCOMPARE(folderOf([&] { w.mnuImportPer_Click(); }, [](QFileDialog &) {}), game);
+    }
+
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
     void ctrlTabTypesATab()
     {
