@@ -146,6 +146,7 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
     }
     data = data.sliced(encoding.skip);
     ItemReader reader(data);
+    bool fits = true;
     QByteArray codeItem, textItem;
     auto fail = [&](int line, const QString &reason) {
         out.problem = Problem{fileName, line, QStringLiteral("record %1: %2").arg(out.entries.size() + 1).arg(reason)};
@@ -167,9 +168,13 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
             break;
         }
         out.entries.append(ListEntry{encoding.decode(textItem), *code});
+        if (encoding.utf8 && fits)
+            fits = ansi::canEncode(out.entries.back().text);
         if (progress && out.entries.size() % kProgressStep == 0)
             progress(reader.position(), data.size());
     }
+    if (encoding.utf8)
+        out.note = ansi::utf8Note(fits);
     return out;
 }
 
@@ -238,7 +243,7 @@ const ListRead *ListCache::find(const QString &path) const
 
 void ListCache::put(const QString &path, const EntryList &entries)
 {
-    m_reads.insert(path, Read{ListRead{entries, std::nullopt}, savefile::stampOf(path),
+    m_reads.insert(path, Read{ListRead{entries, std::nullopt, std::nullopt}, savefile::stampOf(path),
                               m_openBatches > 0 ? m_batch : 0});
 }
 

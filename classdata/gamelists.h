@@ -37,6 +37,9 @@ inline const QString kInvMaxVal = QStringLiteral("invmaxval.dat");
 struct ListRead {
     EntryList entries;
     std::optional<Problem> problem;
+    // Read as UTF-8 after its byte order mark: what the user is told before the list is
+    // written again, in Windows-1252 (ansi::utf8Note).
+    std::optional<QString> note;
 };
 
 // How far a read has come: bytes done of the total, told every kProgressStep records.

@@ -84,6 +84,9 @@ bool frmEditWeap::SetWeap(const QString &sPath, const QString &sWeapFile, const 
                           QString(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return false;
     }
+    if (read.note)
+        m_prompts.message(this, QStringLiteral("The weapon list %1: %2.").arg(source, *read.note), QString(),
+                          Prompts::Icon::Information, Prompts::Buttons::Ok);
     m_entries = read.entries;
     m_changed = QList<bool>(m_entries.size(), false);
     lstWeap->clear();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ansitext.h"
 #include "fakes.h"
 #include "testsupport.h"
 #include "frmabout.h"
@@ -537,6 +538,17 @@ void TestDialogs::weaponListRefusals()
     QVERIFY2(m_prompts.asked[1].text.contains(m_classDir.filePath("weap_bad.dat") + " cannot be edited: line 2: record 2"),
              qPrintable(m_prompts.asked[1].text));
     QCOMPARE(m_prompts.asked[1].icon, Prompts::Icon::Critical);
+
+    // A list a text editor saved as UTF-8 with its mark: read as UTF-8, and the user is
+    // told that it will be saved in Windows-1252.
+    frmEditWeap utf8(m_prompts, m_programDir.path());
+    QVERIFY(writeFile(m_classDir.filePath("weap_utf8.dat"), "\xEF\xBB\xBF" "1,\"Caf\xC3\xA9\"\r\n"));
+    QVERIFY(utf8.SetWeap(m_classDir.path() + "/", "weap_utf8.dat", "utf8.qnf"));
+    QCOMPARE(utf8.lstWeap->item(0)->text(), QStringLiteral("Caf\u00e9"));
+    QCOMPARE(m_prompts.asked.size(), 3);
+    QCOMPARE(m_prompts.asked[2].text, "The weapon list " + m_classDir.filePath("weap_utf8.dat") + ": " +
+                                          ansi::utf8Note(true) + ".");
+    m_prompts.asked.removeLast();
 
     // A failed write says why and keeps the dialog open.
     frmEditWeap lost(m_prompts, m_programDir.path());
