@@ -6,18 +6,16 @@
 #include "docpages.h"
 #include "exportmarks.h"
 #include "fields.h"
+#include "icons.h"
 #include "liststore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -37,25 +35,6 @@ int position(const QComboBox *c)
     if (shown.isEmpty())
         return -1;
     return c->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// The window's own icon: a class sheet with its tab strip, in the 16 colours of the
-// classic palette.
-QIcon classIcon()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(1, 3, 13, 12);
-    p.fillRect(2, 1, 4, 3, Qt::darkBlue);
-    p.fillRect(7, 2, 4, 2, Qt::darkGray);
-    p.setPen(Qt::darkBlue);
-    for (int y = 6; y <= 12; y += 3)
-        p.drawLine(3, y, 12, y);
-    p.end();
-    return QIcon(pm);
 }
 
 } // namespace
@@ -152,7 +131,7 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
     connect(tbsQN, &QTabBar::currentChanged, d->edits.get(), [this] { d->showSelectedPage(this); });
     tbsQN->setCurrentIndex(0);
     d->showSelectedPage(this);
-    setWindowIcon(classIcon());
+    setWindowIcon(icons::classIcon());
 }
 
 frmDocument::~frmDocument()

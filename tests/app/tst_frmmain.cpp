@@ -10,6 +10,7 @@
 #include "frmprop.h"
 #include "frmsplash.h"
 #include "helpwindow.h"
+#include "icons.h"
 #include "perexport.h"
 #include "qtprompts.h"
 #include "settingsstore.h"
@@ -958,6 +959,9 @@ private Q_SLOTS:
         QCOMPARE(tips[16], QStringLiteral("Class Properties"));
         QCOMPARE(tips[19], QStringLiteral("Quorlan Options"));
         QCOMPARE(images, 16);
+        // The class window's and the program's pictures come from the same resources.
+        QVERIFY(!w.activeDocument()->windowIcon().pixmap(16).isNull());
+        QVERIFY(!icons::appIcon().pixmap(32).isNull());
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("MRU2"))->accessibleName(), QStringLiteral("Recent file 2"));
         QCOMPARE(w.tbToolBar->widgetForAction(w.toolButton("Weap"))->accessibleName(), QStringLiteral("Edit Weap.dat"));
         // Each command is one action, in its menu and on the toolbar; the menu shows no picture.

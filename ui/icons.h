@@ -3,15 +3,18 @@
 
 #include <QIcon>
 
-// The program's own pictures, drawn in code on a 16 x 16 grid and rendered sharp at every
-// size the screen asks for.
+// The program's own pictures: SVG files drawn on a 16 x 16 grid, built into the program as
+// PNG images of 16 to 64 pixels, so that every size a screen asks for is sharp.
 namespace icons {
 
 // A toolbar picture by its key: "new", "open", "save", "export", "import", "close", "cut",
 // "copy", "paste", "recent1" to "recent4", "properties", "weap", "options".
 QIcon toolbarIcon(const QString &key);
 
-// The program's icon. (The class window draws its own.)
+// The class window's icon.
+QIcon classIcon();
+
+// The program's icon, the one it is installed with.
 QIcon appIcon();
 
 } // namespace icons
