@@ -7,6 +7,7 @@
 #include "frmoptions.h"
 #include "programrun.h"
 #include "qtprompts.h"
+#include "savefile.h"
 #include "uistyle.h"
 
 #include <QApplication>
@@ -347,6 +348,26 @@ private Q_SLOTS:
                  run.dir.path());
         QVERIFY(QFileInfo::exists(QDir(game).filePath(QStringLiteral("sniper.per"))));
         QCOMPARE(folderOf([&] { w.mnuImportPer_Click(); }, [](QFileDialog &) {}), game);
+    }
+
+    // Closing the program writes nothing when no setting changed: no new file, and so no
+    // wait for the disk after the window has gone. The first run writes its settings once.
+    void exitWritesNothingUnchanged()
+    {
+        XRun run;
+        run.startShown();
+        QVERIFY(run.main->close());
+        run.main.reset();
+        QVERIFY(run.store->sync());
+        const savefile::Stamp first = savefile::stampOf(run.iniPath());
+        QVERIFY(first.exists);
+        run.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        run.startShown();
+        QTest::qWait(1100); // a new modification time would differ even on a coarse clock
+        QVERIFY(run.main->close());
+        run.main.reset();
+        QVERIFY(run.store->sync());
+        QCOMPARE(savefile::stampOf(run.iniPath()), first);
     }
 
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
