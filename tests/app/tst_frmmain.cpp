@@ -34,6 +34,7 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -615,6 +616,22 @@ private Q_SLOTS:
         frmMain &w2 = next.start();
         QTRY_COMPARE(w2.frameGeometry(), QRect(150, 90, 500, 420));
         QVERIFY(!w2.isMaximized() && !w2.isMinimized());
+    }
+
+    // A stored place far off every screen with a width below nothing: the window comes up
+    // whole on the screen, wide enough to catch its title bar by its left end.
+    void placementFarOffStaysCatchable()
+    {
+        Run run;
+        writeFile(run.iniPath(), "[Settings]\r\nMainLeft=1e30\r\nMainTop=1e30\r\nMainWidth=-5000\r\nMainHeight=7000\r\n");
+        run.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        frmMain &w = run.start();
+        const QRect screen = w.screen()->availableGeometry();
+        QTRY_VERIFY(screen.contains(w.frameGeometry()));
+        QTest::qWait(100);
+        const QRect outer = w.frameGeometry();
+        QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        QVERIFY(outer.width() >= 100);
     }
 
     void placementNotWrittenWhenMinimized()
