@@ -171,6 +171,7 @@ void MainWindowPlacement::place(const SettingsStore &store)
     // rectangle for now, and settle() fits it inside the frame once that is known.
     m_window->move(m_placedOuter.left, m_placedOuter.top);
     m_window->resize(std::max(m_placedOuter.width, 1), std::max(m_placedOuter.height, 1));
+    m_given = m_window->geometry();
     // Lay the frame out at that size now, so the first class window is placed in the area
     // it will really have, not in the size of a window not yet shown (which makes the area
     // push it off to the left once the window appears).
@@ -188,6 +189,7 @@ void MainWindowPlacement::fitClient(QSize client)
         windowplacement::availableScreens());
     m_window->resize(m_placedOuter.width, m_placedOuter.height);
     m_window->move(m_placedOuter.left, m_placedOuter.top);
+    m_given = m_window->geometry();
 }
 
 void MainWindowPlacement::save(SettingsStore &store) const
@@ -197,7 +199,8 @@ void MainWindowPlacement::save(SettingsStore &store) const
     // The outer rectangle, as it is read. A window closed before it was framed is where it
     // was placed.
     const QRect outer = m_window->frameGeometry();
-    const PixelRect now = m_placing ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
+    const bool asGiven = m_placing && m_window->geometry() == m_given;
+    const PixelRect now = asGiven ? m_placedOuter : PixelRect{outer.x(), outer.y(), outer.width(), outer.height()};
     windowplacement::writePlacement(store, windowplacement::toTwips(now, m_loaded));
 }
 
@@ -220,6 +223,10 @@ void MainWindowPlacement::settle()
     }
     m_placing = false;
     if (m_window->isMinimized() || m_window->isMaximized() || m_window->isFullScreen())
+        return;
+    // No frame came (no window manager), and the window was moved or resized meanwhile:
+    // it stays where it was put.
+    if (frame.isNull() && m_window->geometry() != m_given)
         return;
     if (m_fitClient.isValid()) {
         // The client size it needs, with the frame around it, on the screen.

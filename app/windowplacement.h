@@ -81,6 +81,7 @@ private:
     QWidget *m_window;
     Placement m_loaded;
     PixelRect m_placedOuter; // the outer rectangle the window was given at start-up
+    QRect m_given;           // the geometry given at start-up, before the frame is known
     bool m_stored = false;   // the settings held a place
     QSize m_fitClient;       // with none: the client size the window opens with
     bool m_placing = false;  // until the window has been fitted into its frame
