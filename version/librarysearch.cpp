@@ -150,29 +150,43 @@ const Search::Listing &Search::listing(const QString &folder)
         return *it;
     // Names only: whether an entry is a regular file is asked of the few
     // that match a name looked for.
-    Listing names;
-    QDirIterator entries(key, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString entry = entries.fileName();
-        names[entry.toCaseFolded()].append(entry);
+    Listing listing;
+    const QFileInfo info(key);
+    listing.listed = info.isDir() && info.isReadable();
+    if (listing.listed) {
+        QDirIterator entries(key, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (entries.hasNext()) {
+            entries.next();
+            const QString entry = entries.fileName();
+            listing.names[entry.toCaseFolded()].append(entry);
+        }
+        for (QStringList &same : listing.names)
+            if (same.size() > 1)
+                same.sort();
     }
-    for (QStringList &same : names)
-        if (same.size() > 1)
-            same.sort();
-    return *m_listings.insert(key, std::move(names));
+    return *m_listings.insert(key, std::move(listing));
 }
 
 // The regular file `name` in `folder`, else the first regular file by name
 // whose name differs from it only in letter case; empty when there is neither.
+// The folder's listing says which names are there: the file system is asked
+// only about those (asking it about every name in every folder costs more
+// than the listing, the more so the more names there are). A folder that
+// cannot be listed is asked about the exact name alone.
 QString Search::fileInFolder(const QString &folder, const QString &name)
 {
     const QDir dir(folder);
-    const QString exact = dir.filePath(name);
-    if (regularfile::isRegular(exact))
-        return exact;
-    const QStringList twins = listing(folder).value(name.toCaseFolded());
-    for (const QString &twin : twins)
+    const Listing &names = listing(folder);
+    if (!names.listed) {
+        const QString exact = dir.filePath(name);
+        return regularfile::isRegular(exact) ? exact : QString();
+    }
+    const auto same = names.names.constFind(name.toCaseFolded());
+    if (same == names.names.constEnd())
+        return QString();
+    if (same->contains(name) && regularfile::isRegular(dir.filePath(name)))
+        return dir.filePath(name);
+    for (const QString &twin : *same)
         if (twin != name && regularfile::isRegular(dir.filePath(twin)))
             return dir.filePath(twin);
     return QString();

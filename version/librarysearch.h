@@ -56,8 +56,11 @@ public:
 
 private:
     // The names a folder holds, by their letter-case folded form, each list
-    // in name order.
-    using Listing = QHash<QString, QStringList>;
+    // in name order; listed is false for a folder that could not be listed.
+    struct Listing {
+        bool listed = false;
+        QHash<QString, QStringList> names;
+    };
 
     QString fileInFolder(const QString &folder, const QString &name);
     const Listing &listing(const QString &folder);

@@ -771,24 +771,21 @@ void tst_VersionCore::onlyRegularFilesAreOpened()
 }
 
 // One run lists a folder once, however many names it looks for there: a
-// file that appears later in another letter case is not seen by that run.
+// file that appears later is not seen by that run; a new run sees it.
 void tst_VersionCore::foldersAreListedOncePerRun()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows' own file system ignores letter case: the file system finds the name itself");
-#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     librarysearch::Places places;
     places.programFolder = dir.path();
     librarysearch::Search search(places);
-    QCOMPARE(search.locate(QStringLiteral("LATE.DLL")), QString());
+    QCOMPARE(search.locate(QStringLiteral("late.dll")), QString());
     QVERIFY(writeFile(dir.filePath("late.dll"), "x"));
+    QCOMPARE(search.locate(QStringLiteral("late.dll")), QString());
     QCOMPARE(search.locate(QStringLiteral("LATE.DLL")), QString());
-    // The exact name is asked of the file system itself.
-    QCOMPARE(search.locate(QStringLiteral("late.dll")), dir.filePath("late.dll"));
-    // A new run sees it.
-    QCOMPARE(librarysearch::Search(places).locate(QStringLiteral("LATE.DLL")), dir.filePath("late.dll"));
+    librarysearch::Search again(places);
+    QCOMPARE(again.locate(QStringLiteral("late.dll")), dir.filePath("late.dll"));
+    QCOMPARE(again.locate(QStringLiteral("LATE.DLL")), dir.filePath("late.dll"));
 }
 
 void tst_VersionCore::versionInFileName_data()
