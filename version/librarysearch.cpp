@@ -146,8 +146,8 @@ Search::Search(const Places &places) : m_folders(searchFolders(places)) {}
 const Search::Listing &Search::listing(const QString &folder)
 {
     const QString key = QDir::cleanPath(folder);
-    if (const auto it = m_listings.constFind(key); it != m_listings.constEnd())
-        return *it;
+    if (const auto it = m_listings.find(key); it != m_listings.end())
+        return it->second;
     // Names only: whether an entry is a regular file is asked of the few
     // that match a name looked for.
     Listing listing;
@@ -164,7 +164,7 @@ const Search::Listing &Search::listing(const QString &folder)
             if (same.size() > 1)
                 same.sort();
     }
-    return *m_listings.insert(key, std::move(listing));
+    return m_listings.emplace(key, std::move(listing)).first->second;
 }
 
 // The regular file `name` in `folder`, else the first regular file by name

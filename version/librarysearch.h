@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 // Where a file named in files.dat is looked for, as the platform's programs look
@@ -66,7 +67,7 @@ private:
     const Listing &listing(const QString &folder);
 
     QStringList m_folders;
-    QHash<QString, Listing> m_listings;
+    std::map<QString, Listing> m_listings; // a node's place never moves: listing() hands out references
 };
 
 // One name, with a Search of its own.
