@@ -2,7 +2,6 @@
 // Input from other players and from damaged disks: nothing crashes, hangs or loses a byte,
 // and what cannot be read is named with its line.
 #include "classfile.h"
-#include "filesdat.h"
 #include "gamelists.h"
 #include "testsupport.h"
 
@@ -40,7 +39,6 @@ private Q_SLOTS:
     void classFileKeepsEveryByteOfItsTexts();
     void classFileWithHugeLines();
     void listFiles();
-    void filesDatWithHugeLines();
 };
 
 void TestHostile::classFileKeepsEveryByteOfItsTexts()
@@ -105,20 +103,6 @@ void TestHostile::listFiles()
         QCOMPARE(r.problem->line, b.line);
         QCOMPARE(r.problem->file, QStringLiteral("weap.dat"));
     }
-}
-
-void TestHostile::filesDatWithHugeLines()
-{
-    // A 1 MB line is read in pieces of 254 characters, each piece a line of its own.
-    QByteArray data = QByteArray(1024 * 1024, 'a') + "\r\nzlib1.dll\t1.2\r\n";
-    QBuffer buf(&data);
-    buf.open(QIODevice::ReadOnly);
-    const auto entries = filesdat::parse(buf);
-    QVERIFY(entries.size() > 4000);
-    QCOMPARE(entries.back().name, QStringLiteral("zlib1.dll"));
-    QCOMPARE(entries.back().needed, QStringLiteral("1.2"));
-    for (const VersionEntry &e : entries)
-        QVERIFY(e.name.size() <= filesdat::kPieceLength);
 }
 
 QTEST_GUILESS_MAIN(TestHostile)

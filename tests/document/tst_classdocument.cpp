@@ -13,14 +13,9 @@ namespace {
 
 ClassLists testLists()
 {
-    ClassLists l;
-    l.weapons = {{QStringLiteral("Fists"), 1}, {QStringLiteral("Bryar Pistol"), 2}};
-    l.invNumCount = {{QStringLiteral("Nothing"), 0}, {QStringLiteral("Goggles"), 122},
-                     {QStringLiteral("Energy Cells"), 124}};
-    l.invMaxVal = {{QStringLiteral("Health"), 60}};
-    return l;
+    return testsupport::ruleLists();
 }
-constexpr int kNothing = 2, kGoggles = 3, kCells = 4; // positions in cmbItem
+using namespace testsupport::ruleitems;
 const QDateTime kThen(QDate(2026, 3, 1), QTime(9, 30));
 const QDateTime kNow(QDate(2026, 12, 24), QTime(18, 0));
 const AuthorInfo kMara{QStringLiteral("Mara"), QStringLiteral("mara@example.org"), QString()};
@@ -85,23 +80,22 @@ void TestClassDocument::signalsNameWhatChanged()
     doc.setChoice({Field::cmbFPVal, 17}, 5);
     QCOMPARE(rec.take(), QStringList{"changed cmbFPVal_17"});
     QCOMPARE(doc.record().cmbFPVal[17], -1);
-    doc.setChoice({Field::cmbInv, 0}, 1); // invmaxval.dat has one entry
-    doc.setChoice({Field::cmbDefWeap}, 2);
+    doc.setChoice({Field::cmbInv, 0}, 2); // the maximum values have two entries
+    doc.setChoice({Field::cmbDefWeap}, 3);
     QCOMPARE(rec.take(), QStringList());
     doc.setChoice({Field::cmbItem, 9}, kCells);
     QCOMPARE(rec.take(), QStringList{"changed cmbItem_9"});
     QVERIFY(!doc.isModified());
 }
 
+// The rule's branches are its own test's (tst_countrule): here, that the document applies
+// it to the count of the item chosen, and what it signals.
 void TestClassDocument::countRule_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("held");
-    QTest::newRow("code 122 forces 1") << kGoggles << QStringLiteral("1");
-    QTest::newRow("code 124 keeps the count") << kCells << QStringLiteral("5");
-    QTest::newRow("code 0 empties the count") << kNothing << QString();
-    QTest::newRow("no item keeps the count") << -1 << QStringLiteral("5");
-    QTest::newRow("a weapon keeps the count") << 1 << QStringLiteral("5");
+    QTest::newRow("a count forced") << kGoggles << QStringLiteral("1");
+    QTest::newRow("a count kept") << kCells << QStringLiteral("5");
 }
 
 void TestClassDocument::countRule()
@@ -174,7 +168,7 @@ void TestClassDocument::weaponRenameKeepsPositions()
     const ListEntry renamed{QStringLiteral("Blaster"), 123};
     doc.setWeaponEntry(1, renamed);
     doc.setWeaponEntry(1, renamed);
-    doc.setWeaponEntry(2, renamed); // past the weapons
+    doc.setWeaponEntry(3, renamed); // past the weapons
     QCOMPARE(rec.take(), QStringList{"weapon 1"});
     QCOMPARE(doc.lists().weapons[1], renamed);
     QCOMPARE(doc.record().cmbParam39, 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classarea.h"
 #include "frmdocument.h"
+#include "testsupport.h"
 
 #include "fields.h"
 
@@ -20,18 +21,11 @@
 
 namespace {
 
-// Lists whose codes meet every branch of the count rule.
 ClassLists testLists()
 {
-    ClassLists l;
-    l.weapons = {{QStringLiteral("Fists"), 1}, {QStringLiteral("Bryar Pistol"), 2},
-                 {QStringLiteral("Repeater"), 3}};
-    l.invNumCount = {{QStringLiteral("Nothing"), 0}, {QStringLiteral("Goggles"), 122},
-                     {QStringLiteral("Energy Cells"), 124}};
-    l.invMaxVal = {{QStringLiteral("Health"), 60}, {QStringLiteral("Shields"), 61}};
-    return l;
+    return testsupport::ruleLists();
 }
-constexpr int kNothing = 3, kGoggles = 4, kCells = 5; // positions in cmbItem
+using namespace testsupport::ruleitems;
 
 // Records what the window asks of the main window.
 class FakeHost : public DocumentHost {
@@ -284,16 +278,15 @@ void TestFrmDocument::modifiedFlag()
     QCOMPARE(w.document()->isModified(), modified);
 }
 
+// The rule's branches are its own test's (tst_countrule): here, that typing a count shows
+// what the document holds, a forced count too, in the first and the last pair.
 void TestFrmDocument::countRule_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("code 122 forces 1") << kGoggles << QStringLiteral("1");
-    QTest::newRow("code 124 keeps the count") << kCells << QStringLiteral("5");
-    QTest::newRow("code 0 empties the count") << kNothing << QString();
-    QTest::newRow("no item keeps the count") << -1 << QStringLiteral("5");
-    QTest::newRow("a weapon keeps the count") << 0 << QStringLiteral("5");
+    QTest::newRow("a count forced") << kGoggles << QStringLiteral("1");
+    QTest::newRow("a count kept") << kCells << QStringLiteral("5");
 }
 
 void TestFrmDocument::countRule()

@@ -51,6 +51,23 @@ inline ClassLists smallLists()
     return l;
 }
 
+// Lists whose codes meet every branch of the count rule: three weapons, then the items
+// Nothing (code 0), Goggles (122, counts 1) and Energy Cells (124, counted), at these
+// positions of an item choice.
+inline ClassLists ruleLists()
+{
+    ClassLists l;
+    l.weapons = {{QStringLiteral("Fists"), 1}, {QStringLiteral("Bryar Pistol"), 2},
+                 {QStringLiteral("Repeater"), 3}};
+    l.invNumCount = {{QStringLiteral("Nothing"), 0}, {QStringLiteral("Goggles"), 122},
+                     {QStringLiteral("Energy Cells"), 124}};
+    l.invMaxVal = {{QStringLiteral("Health"), 60}, {QStringLiteral("Shields"), 61}};
+    return l;
+}
+namespace ruleitems {
+inline constexpr int kNothing = 3, kGoggles = 4, kCells = 5;
+}
+
 } // namespace testsupport
 
 // The problem of a failed result as text for a test's message; empty when it succeeded.

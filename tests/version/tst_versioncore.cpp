@@ -199,6 +199,7 @@ class tst_VersionCore : public QObject {
 private Q_SLOTS:
     void filesDatLines_data();
     void filesDatLines();
+    void filesDatWithHugeLines();
     void filesDatReadsFromFolder();
     void filesDatMissing();
     void filesDatNotAFile();
@@ -290,6 +291,20 @@ void tst_VersionCore::filesDatLines()
         got.append({e.name, e.needed});
     }
     QCOMPARE(got, expected);
+}
+
+void tst_VersionCore::filesDatWithHugeLines()
+{
+    // A 1 MB line is read in pieces of 254 characters, each piece a line of its own.
+    QByteArray data = QByteArray(1024 * 1024, 'a') + "\r\nzlib1.dll\t1.2\r\n";
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    const auto entries = filesdat::parse(buf);
+    QVERIFY(entries.size() > 4000);
+    QCOMPARE(entries.back().name, QStringLiteral("zlib1.dll"));
+    QCOMPARE(entries.back().needed, QStringLiteral("1.2"));
+    for (const VersionEntry &e : entries)
+        QVERIFY(e.name.size() <= filesdat::kPieceLength);
 }
 
 void tst_VersionCore::filesDatReadsFromFolder()
