@@ -183,9 +183,9 @@ void frmMain::updateClock()
     const QLocale locale;
     setPanelText(sbPanels[1], locale.toString(now.date(), datetext::dateFormat(locale)));
     setPanelText(sbPanels[2], locale.toString(now.time(), datetext::timeFormat(locale)));
-    // The preview's export time (line 14) is the current time too.
+    // The preview's export time (line 14) is the current time too: that line alone.
     if (m_preview)
-        m_preview->refresh();
+        m_preview->refreshClock();
 }
 
 // ---- load and unload ----

@@ -45,12 +45,24 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (char32_t cp : text.toUcs4()) {
-        const int b = byteFor(cp);
-        out.append(b < 0 ? '?' : char(b));
+    // One pass over the UTF-16 units, without a copy of the text in UTF-32 (a field may
+    // hold megabytes): a surrogate pair is one character, so one "?".
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    const char16_t *p = text.utf16(), *end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *d++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            ++p;
+            *d++ = '?';
+        } else {
+            const int b = byteFor(c);
+            *d++ = b < 0 ? '?' : char(b);
+        }
     }
+    out.truncate(d - out.constData());
     return out;
 }
 

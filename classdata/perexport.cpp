@@ -289,6 +289,11 @@ Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now
     return text;
 }
 
+QString momentLine(const QDateTime &now, const QLocale &locale)
+{
+    return QLatin1String(kMomentLabel) + datetext::format(now, locale);
+}
+
 QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale)
 {
     const ClassRecord &r = src.rec;
@@ -314,12 +319,18 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
     line(QStringLiteral("#     Website: ") + d.LastAuthWebsite);
     line(QStringLiteral("#"));
     line(QStringLiteral("#    Created on: ") + d.dtCreatedText.value_or(datetext::format(d.dtCreated, locale)));
-    line(QStringLiteral("# Last Modified: ") + datetext::format(now, locale));
+    line(momentLine(now, locale));
     line(QStringLiteral("#"));
     line(QStringLiteral("# Class Name: ") + r.txtClsName);
     line(QStringLiteral("# Description:"));
-    for (const QString &desc : r.txtClsDesc)
-        line(QStringLiteral("# ") + desc);
+    for (const QString &desc : r.txtClsDesc) {
+        // Written in two parts: a description may be megabytes, not copied once more.
+        if (hasLineBreak(desc))
+            continue;
+        out += "# ";
+        out += ansi::encode(desc);
+        out += "\r\n";
+    }
     line(QStringLiteral("# Version: ") + r.txtClsVers);
     line(QString());
     line(QStringLiteral("version 2"));

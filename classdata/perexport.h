@@ -101,6 +101,10 @@ QString quoted(const QString &text);
 // its item, a number that is not one, a line whose text holds a line break). The
 // personality preview shows it as the user types.
 QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale = QLocale());
+// The one line of that text that the moment of the export gives ("# Last Modified: ..."),
+// as written: the only line that changes by itself as time passes.
+QString momentLine(const QDateTime &now, const QLocale &locale = QLocale());
+inline constexpr char kMomentLabel[] = "# Last Modified: ";
 
 // The line writers: append one line or nothing.
 void PrintNumParam(QByteArray &out, const QString &fieldText, int number);

@@ -90,11 +90,33 @@ private:
     }
 };
 
-QStringList linesOf(const QString &text)
+// A line as the view shows it: a line of more characters than anyone reads in a line (a
+// description of megabytes) is cut, and says how much is left out. Laying out and painting
+// such a line takes seconds each time the view is painted; the export writes it whole.
+constexpr qsizetype kShownLine = 4000;
+
+QString shownLine(const QString &line)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // after the last line end
+    if (line.size() <= kShownLine)
+        return line;
+    return line.left(kShownLine) + QStringLiteral(" \u2026 (%1 more characters)").arg(line.size() - kShownLine);
+}
+
+// The lines of the export's bytes, each decoded on its own (the whole text is never
+// decoded and then split again).
+QStringList linesOf(const QByteArray &bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf("\r\n", start);
+        if (end < 0)
+            break;
+        lines << ansi::decode(QByteArrayView(bytes).sliced(start, end - start));
+        start = end + 2;
+    }
+    if (start < bytes.size())
+        lines << ansi::decode(QByteArrayView(bytes).sliced(start));
     return lines;
 }
 
@@ -164,18 +186,13 @@ void PersonalityPreview::setDocument(frmDocument *doc)
     refresh();
 }
 
-QString PersonalityPreview::textNow(const ClassDocument *document) const
-{
-    return textAt(document, m_clock.now());
-}
-
 // The export's own text; at a fixed moment, it is the text that changes are marked on, so
 // that the export's moment (line 14), which changes by itself, is never marked, wherever
 // the line stands.
-QString PersonalityPreview::textAt(const ClassDocument *document, const QDateTime &moment)
+QByteArray PersonalityPreview::textAt(const ClassDocument *document, const QDateTime &moment)
 {
     const ExportSource src{document->record(), document->state(), document->lists(), &document->typedChoices()};
-    return ansi::decode(perexport::fileText(src, moment));
+    return perexport::fileText(src, moment);
 }
 
 void PersonalityPreview::takeBaseline(frmDocument *doc)
@@ -220,7 +237,18 @@ void PersonalityPreview::refresh()
         return;
     }
     const ClassDocument *document = m_doc->document();
-    const QStringList lines = linesOf(textNow(document));
+    // One export, at the fixed moment that changes are marked on; the current moment goes
+    // into its one line.
+    const QStringList fixedLines = linesOf(textAt(document, QDateTime()));
+    QStringList lines = fixedLines;
+    m_momentLine = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String(perexport::kMomentLabel))) {
+            m_momentLine = i;
+            lines[i] = momentNow();
+            break;
+        }
+    }
     if (lines != m_shownLines) {
         // Only the lines that differ are replaced, so the view keeps its place and a key
         // press costs one line's layout, not the whole text's.
@@ -229,21 +257,19 @@ void PersonalityPreview::refresh()
         if (replaced) {
             QScrollBar *bar = txtPreview->verticalScrollBar();
             const int at = bar->value();
-            txtPreview->setPlainText(lines.join(QLatin1Char('\n')));
+            QStringList shown;
+            shown.reserve(lines.size());
+            for (const QString &l : std::as_const(lines))
+                shown << shownLine(l);
+            txtPreview->setPlainText(shown.join(QLatin1Char('\n')));
             bar->setValue(at);
         } else {
-            QTextCursor c(text);
-            for (int i = 0; i < lines.size(); ++i) {
-                if (lines[i] == m_shownLines[i])
-                    continue;
-                const QTextBlock block = text->findBlockByNumber(i);
-                c.setPosition(block.position());
-                c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-                c.insertText(lines[i]);
-            }
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i] != m_shownLines[i])
+                    replaceLine(i, lines[i]);
         }
         m_shownLines = lines;
-        const QList<int> changed = diffLines(m_baselines.value(document), linesOf(textAt(document, QDateTime())));
+        const QList<int> changed = diffLines(m_baselines.value(document), fixedLines);
         // A text set anew has lost the marks' places: they are set again.
         if (replaced || changed != m_changed || txtPreview->extraSelections().size() != changed.size()) {
             m_changed = changed;
@@ -266,6 +292,33 @@ void PersonalityPreview::refresh()
         }
     }
     showProblems();
+}
+
+QString PersonalityPreview::momentNow() const
+{
+    return ansi::decode(ansi::encode(perexport::momentLine(m_clock.now())));
+}
+
+void PersonalityPreview::replaceLine(int line, const QString &text)
+{
+    const QTextBlock block = txtPreview->document()->findBlockByNumber(line);
+    QTextCursor c(txtPreview->document());
+    c.setPosition(block.position());
+    c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    c.insertText(shownLine(text));
+}
+
+void PersonalityPreview::refreshClock()
+{
+    if (m_pending->isActive())
+        return; // a whole refresh is on its way
+    if (!isVisible() || !m_doc || m_momentLine < 0 || m_momentLine >= m_shownLines.size())
+        return;
+    const QString now = momentNow();
+    if (now == m_shownLines[m_momentLine])
+        return;
+    replaceLine(m_momentLine, now);
+    m_shownLines[m_momentLine] = now;
 }
 
 void PersonalityPreview::showProblems()

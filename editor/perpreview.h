@@ -35,6 +35,8 @@ public:
     void takeBaseline(frmDocument *doc);
     // Shows the text at the current time, when the preview is on view.
     void refresh();
+    // The clock moved: only the line of the export's moment is set again, when it changed.
+    void refreshClock();
 
     // Lines marked as changed, counted from 1.
     QList<int> changedLines() const { return m_changed; }
@@ -47,8 +49,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    QString textNow(const ClassDocument *document) const;
-    static QString textAt(const ClassDocument *document, const QDateTime &moment);
+    QString momentNow() const;
+    void replaceLine(int line, const QString &text);
+    static QByteArray textAt(const ClassDocument *document, const QDateTime &moment);
     void schedule();
     void showProblems();
     void problemClicked(int row);
@@ -59,4 +62,5 @@ private:
     QHash<const ClassDocument *, QStringList> m_baselines;
     QList<int> m_changed;
     QStringList m_shownLines;
+    int m_momentLine = -1; // the line of the export's moment in m_shownLines
 };

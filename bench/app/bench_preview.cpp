@@ -8,6 +8,7 @@
 //     and that time as a multiple of Qt's own.
 // Usage: bench_preview [key presses]   (default 2000); run it under the platform to measure
 // (QT_QPA_PLATFORM=offscreen, or xvfb-run for a real X server).
+#include "benchrow.h"
 #include "classdocument.h"
 #include "clock.h"
 #include "frmdocument.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -172,6 +174,27 @@ int main(int argc, char **argv)
     const double ownCost = median(own);
     const bool ok = preview->txtPreview->toPlainText().contains(QStringLiteral("param 22: 1.50"))
                     && doc->document()->exportProblems().isEmpty();
+    // A description of 10 MB, the preview on: the idle editor's share of a processor over a
+    // few ticks of the clock, and a key press in another field.
+    ClassRecord big = fullClass();
+    big.txtClsDesc[0] = QString(10 * 1000 * 1000, QLatin1Char('d'));
+    doc->document()->setRecord(big);
+    QCoreApplication::processEvents();
+    field->setFocus();
+    const auto cpuNow = [] {
+        struct timespec ts;
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = cpuNow();
+    QTest::qWait(4000);
+    const double idleShare = 100.0 * (cpuNow() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+    typeInto(field, 4);
+    const double bigPress = median(typeInto(field, 20)) / 1000.0;
+    const bool bigOk = preview->txtPreview->document()->blockCount() > 100;
+
     std::printf("key press, median of %d (%s):\n"
                 "  Qt alone, bare line edit:                 %8.1f us\n"
                 "  class window, preview hidden:             %8.1f us\n"
@@ -179,5 +202,11 @@ int main(int argc, char **argv)
                 "  preview and marks alone (goal <= 2000 us): %7.1f us = x%.2f of Qt alone%s\n",
                 presses, qPrintable(QGuiApplication::platformName()), qtAlone, hidden, shown, ownCost,
                 ownCost / qtAlone, ok ? "" : " | WRONG RESULT");
-    return ok ? 0 : 1;
+    std::printf("a 10 MB description, the preview on: idle %.2f %% of a processor (goal < 1), a key press "
+                "%.1f ms (goal < 20)%s\n",
+                idleShare, bigPress, bigOk ? "" : " | WRONG RESULT");
+    bench::row("preview and marks after a key press, full class", ownCost, -1, "<=2000", "us");
+    bench::row("idle with the preview on, 10 MB description", idleShare, -1, "<=1", "%");
+    bench::row("key press with the preview on, 10 MB description", bigPress, -1, "<=20", "ms");
+    return ok && bigOk ? 0 : 1;
 }

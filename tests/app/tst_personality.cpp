@@ -29,6 +29,8 @@
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QSignalBlocker>
 #include <QUrl>
 
 #include <memory>
@@ -188,6 +190,44 @@ private Q_SLOTS:
         w.mnuFileNew->trigger();
         QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(w.activeDocument(), run.clock.at));
         QVERIFY(preview->txtPreview->toPlainText().contains("\n# Class Name: \n"));
+    }
+
+    // The clock moves only the line of the export's moment: nothing else of the text is
+    // made again (a change the preview was not told of stays unseen until it is told), and a
+    // line of megabytes is shown cut, so that neither the clock nor a key press lays it out.
+    void clockSetsItsLineOnly()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        ClassDocument *d = doc->document();
+        d->setText({Field::txtClsDesc, 1}, QString(5000, QLatin1Char('d')));
+        // The line is "# " and the description: its first 4,000 characters are shown.
+        const QString cut = QString(3998, QLatin1Char('d')) + QStringLiteral(" \u2026 (1002 more characters)");
+        QTRY_VERIFY(preview->txtPreview->toPlainText().contains(QStringLiteral("\n# ") + cut + QStringLiteral("\n")));
+        QString shown = exportText(doc, run.clock.at);
+        shown.replace(QString(5000, QLatin1Char('d')), cut);
+        QCOMPARE(preview->txtPreview->toPlainText(), shown);
+        {
+            const QSignalBlocker untold(d);
+            d->setText({Field::txtClsName}, QStringLiteral("Untold"));
+        }
+        QList<int> changedBlocks;
+        QTextDocument *text = preview->txtPreview->document();
+        connect(text, &QTextDocument::contentsChange, this,
+                [&](int at, int, int) { changedBlocks << text->findBlock(at).blockNumber(); });
+        run.clock.at = run.clock.at.addSecs(120);
+        w.updateClock();
+        QCOMPARE(changedBlocks, QList<int>{13}); // line 14
+        const QString moment = ansi::decode(ansi::encode(perexport::momentLine(run.clock.at)));
+        QCOMPARE(text->findBlockByNumber(13).text(), moment);
+        QVERIFY(!preview->txtPreview->toPlainText().contains(QStringLiteral("Untold")));
+        // Told, the whole text follows.
+        d->setText({Field::txtClsName}, QStringLiteral("Told"));
+        QTRY_VERIFY(preview->txtPreview->toPlainText().contains(QStringLiteral("\n# Class Name: Told\n")));
+        QCOMPARE(text->findBlockByNumber(13).text(), moment);
     }
 
     void marksShowWhatStopsTheExport()
