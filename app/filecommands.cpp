@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "paths.h"
 #include "perexport.h"
+#include "perimport.h"
 #include "perpreview.h"
 #include "prompts.h"
 
@@ -337,8 +338,17 @@ void frmMain::mnuFileOpen_Click()
     request.mode = Prompts::FileDialog::Mode::Open;
     request.filter = kClassFilter;
     request.initialDir = m_values.DefOpenDir;
+    // A personality file chosen here (under "All files") is imported, as a dropped one is:
+    // read as a class file it would fail on its first line that is not a class file's.
     if (const std::optional<QString> path = askPath(request))
-        openClassFile(*path, mdlQN::GetFileTitle(*path));
+        openAnyFile(*path);
+}
+
+bool frmMain::openAnyFile(const QString &path)
+{
+    if (perimport::isPersonalityFile(path))
+        return importPersonalityFile(path);
+    return openClassFile(path, mdlQN::GetFileTitle(path));
 }
 
 void frmMain::mnuFileClose_Click()

@@ -11,7 +11,6 @@
 #include "liststore.h"
 #include "recentmenu.h"
 #include "paths.h"
-#include "perimport.h"
 #include "perpreview.h"
 #include "prompts.h"
 #include "shellopen.h"
@@ -71,12 +70,7 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     updateActions();
     // A class file dropped opens as File > Open opens it, a personality file as Import
     // reads it.
-    new DropFilter(this, [this](const QString &path) {
-        if (perimport::isPersonalityFile(path))
-            importPersonalityFile(path);
-        else
-            openClassFile(path, mdlQN::GetFileTitle(path));
-    });
+    new DropFilter(this, [this](const QString &path) { openAnyFile(path); });
     qApp->installEventFilter(this);
     altletters::install();
 }
@@ -232,10 +226,7 @@ void frmMain::openFirstClass()
     if (!cmd.isEmpty()) {
         // The whole text is the path; a relative one (also "C:name") is taken from the
         // working folder.
-        const QString path = mdlQN::absolutePath(cmd);
-        const QString title = mdlQN::GetFileTitle(path);
-        // A personality file is imported, as a dropped one is.
-        if (perimport::isPersonalityFile(path) ? importPersonalityFile(path) : openClassFile(path, title))
+        if (openAnyFile(mdlQN::absolutePath(cmd)))
             return;
         // The file could not be read (the user has been told why): go on as without one.
     }

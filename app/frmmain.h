@@ -86,6 +86,9 @@ public:
     // told the file, the line and the reason, and no window is created; lines that could
     // not be taken over are told in one message. Used by Import and by drops.
     bool importPersonalityFile(const QString &path);
+    // A file the user gave (File > Open, a drop, the command line): a personality file is
+    // imported, anything else opened as a class file.
+    bool openAnyFile(const QString &path);
     // The personality preview dock.
     PersonalityPreview *preview() const { return m_preview; }
 

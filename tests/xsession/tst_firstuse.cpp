@@ -370,6 +370,30 @@ private Q_SLOTS:
         QCOMPARE(savefile::stampOf(run.iniPath()), first);
     }
 
+    // A personality file chosen in File > Open is imported, as a dropped one is, rather than
+    // failing as a class file on its first line.
+    void openOfAPersonalityFileImports()
+    {
+        XRunWith<RealFileDialogs> run;
+        const QString per = run.path(QStringLiteral("quick.per"));
+        QVERIFY(testsupport::writeFile(per, "# Class Name: Quick\r\nversion 2\r\n"));
+        frmMain &w = run.startShown();
+        frmDocument *first = w.activeDocument();
+        QCOMPARE(insideModal([&] { w.mnuFileOpen_Click(); },
+                             [&](QDialog &dlg) {
+                                 auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                 if (!name)
+                                     return QStringLiteral("no file dialog");
+                                 name->setText(per);
+                                 QTest::keyClick(name, Qt::Key_Return);
+                                 return QString();
+                             }),
+                 QString());
+        QTRY_VERIFY(w.activeDocument() != first);
+        QCOMPARE(w.activeDocument()->txtClsName->text(), QStringLiteral("Quick"));
+        QCOMPARE(run.prompts.texts(), QStringList());
+    }
+
     // In the description of Properties, Ctrl+Tab types the tab that Tab no longer does.
     void ctrlTabTypesATab()
     {
