@@ -14,6 +14,7 @@
 //
 // Usage: bench_classwindow [windows [rounds]]   (default 100 windows, 3 rounds)
 #include "appsettings.h"
+#include "benchrow.h"
 #include "classfile.h"
 #include "classrecord.h"
 #include "clock.h"
@@ -323,6 +324,9 @@ int main(int argc, char **argv)
     std::printf("  windows %d-%d       %9.3f ms   %9.3f ms\n", windows - 9, windows, blast, last);
     std::printf("  last/first            %9.2f      %9.2f      goal no growth (<= 1.25): %s\n", blast / bfirst,
                 last / first, last / first <= 1.25 ? "met" : "NOT MET");
+    bench::row("class window, time per window (100 windows)", tq, tb, "x2", "ms");
+    bench::row("class window, memory per window", mq, mb, "x1.5", "KiB");
+    bench::row("class windows 91-100 against 1-10", last, first, "x1.25", "ms");
     std::printf("  growth, last - first  %+9.3f ms   %+9.3f ms\n",
                 blast - bfirst, last - first);
     std::printf("  resident growth left after closing all and deleting:\n");
@@ -370,6 +374,7 @@ int main(int argc, char **argv)
     std::printf("  first window (reads the list)  %9.1f ms\n", bigMs[0]);
     std::printf("  each window after it, median   %9.1f ms   goal < 100 ms %s\n", median(after),
                 median(after) < 100 ? "met" : "NOT MET");
+    bench::row("class window over a 100,000-entry weapon list", median(after), -1, "<=100", "ms");
     for (frmDocument *doc : big.openDocuments())
         doc->closeWithoutAsking();
     settle();

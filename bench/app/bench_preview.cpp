@@ -193,7 +193,8 @@ int main(int argc, char **argv)
     const double idleShare = 100.0 * (cpuNow() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
     typeInto(field, 4);
     const double bigPress = median(typeInto(field, 20)) / 1000.0;
-    const bool bigOk = preview->txtPreview->document()->blockCount() > 100;
+    const QString bigText = preview->txtPreview->toPlainText();
+    const bool bigOk = bigText.contains(QStringLiteral("\nparam 22: ")) && bigText.contains(QStringLiteral("more characters)"));
 
     std::printf("key press, median of %d (%s):\n"
                 "  Qt alone, bare line edit:                 %8.1f us\n"

@@ -23,6 +23,8 @@
 #include "startup.h"
 #include "uistyle.h"
 
+#include "benchrow.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -200,6 +202,10 @@ int main(int argc, char **argv)
     std::printf("  quorlan, Class 1 shown        %8.2f ms   %8.2f ms\n", mqi, mqe);
     std::printf("  ratio                         %8.2f      %8.2f      (goal until idle at most 1.50: %s)\n",
                 mqi / mbi, mqe / mbe, mqi / mbi <= 1.5 ? "met" : "NOT MET");
+
+    const QByteArray rowName = "start-up until idle, " + (platform.isEmpty() ? QByteArray("offscreen") : platform)
+                               + " (floor: bare main window and MDI child)";
+    bench::row(rowName.constData(), mqi, mbi, "x1.25", "ms");
 
     // Where the time goes: the steps, median of several runs.
     QMap<QString, std::vector<double>> stages;

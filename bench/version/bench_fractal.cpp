@@ -9,6 +9,8 @@
 // Usage: bench_fractal [width height [rounds]]
 #include "fractal.h"
 
+#include "benchrow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -136,6 +138,12 @@ int run(int width, int height, int rounds, double goalPercent)
     std::printf("              %u threads, %s: %8.5f s (median), x%.1f = %.0f%% of the limit x%.0f, goal %.0f%%: %s | %s\n",
                 threads, fractal::name(fractal::widest()), all, plain / all, reached, limit, goalPercent,
                 reached >= goalPercent ? "met" : "NOT MET", differ == 0 ? "every pixel identical" : "PICTURES DIFFER");
+    {
+        char name[96], goal[16];
+        std::snprintf(name, sizeof name, "fractal %d x %d, share of threads x lanes", width, height);
+        std::snprintf(goal, sizeof goal, ">=%.0f", goalPercent);
+        bench::row(name, reached, -1, goal, "%");
+    }
     if (differ)
         std::printf("              %zu pixels differ from the plain loop\n", differ);
     if (cpuBefore >= 0)
