@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <new>
@@ -242,6 +243,20 @@ const wchar_t *wide(const QString &nativePath)
     return reinterpret_cast<const wchar_t *>(nativePath.utf16());
 }
 
+// The path as the system's file functions take it: native, and with the \\?\ prefix when
+// it is longer than they take without one (MAX_PATH, less the 12 a folder keeps for the
+// names in it), so that long paths work also where Windows does not allow them to every
+// program. Qt's own file functions do the same.
+QString systemPath(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.size() < MAX_PATH - 12 || native.startsWith(QLatin1String("\\\\?\\")))
+        return native;
+    if (native.startsWith(QLatin1String("\\\\")))
+        return QLatin1String("\\\\?\\UNC\\") + native.mid(2);
+    return QLatin1String("\\\\?\\") + native;
+}
+
 // Whether the process of that id may still be writing: it runs, or it cannot be asked.
 bool mayRun(DWORD pid)
 {
@@ -265,7 +280,7 @@ void takeLeftover(const QString &path, ProcessId owner)
 {
     if (mayRun(owner))
         return;
-    const QString native = QDir::toNativeSeparators(path);
+    const QString native = systemPath(path);
     const DWORD attributes = ::GetFileAttributesW(wide(native));
     if (attributes == INVALID_FILE_ATTRIBUTES
         || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0)
@@ -286,19 +301,30 @@ Status writeFile(const QString &path, const QString &target, const QByteArray &b
     if (fi.exists() && !fi.isWritable())
         return Problem{path, 0, QStringLiteral("%1 is read-only").arg(shownPath(path))};
 
+    const QString native = systemPath(target);
+    // A replaced file keeps its attributes (hidden, system, ...), as a POSIX file keeps its
+    // mode: the temporary file is made with them, so the target never shows without them.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                           | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (fi.exists()) {
+        const DWORD old = ::GetFileAttributesW(wide(native));
+        if (old != INVALID_FILE_ATTRIBUTES && (old & kept) != 0)
+            attributes = old & kept;
+    }
+
     const QString folder = fi.absolutePath();
     removeLeftovers(folder);
     static std::atomic<unsigned> counter{0};
-    const QString base = QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(kTempPrefix)
-                                                  + QString::number(::GetCurrentProcessId()) + QLatin1Char('-'));
+    const QString base = folder + QLatin1Char('/') + QLatin1String(kTempPrefix)
+                         + QString::number(::GetCurrentProcessId()) + QLatin1Char('-');
     QString tmp;
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD err = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        tmp = base + QString::number(counter.fetch_add(1)) + QLatin1String(kTempSuffix);
+        tmp = systemPath(base + QString::number(counter.fetch_add(1)) + QLatin1String(kTempSuffix));
         // Others may read it, but neither write it nor delete it while it is open.
-        file = ::CreateFileW(wide(tmp), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+        file = ::CreateFileW(wide(tmp), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, attributes, nullptr);
         err = ::GetLastError();
         if (file == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
             break;
@@ -329,7 +355,6 @@ Status writeFile(const QString &path, const QString &target, const QByteArray &b
         ::DeleteFileW(wide(tmp));
         return Problem{path, 0, systemError(err)};
     }
-    const QString native = QDir::toNativeSeparators(target);
     const DWORD how = MOVEFILE_REPLACE_EXISTING | (flush == Flush::Now ? MOVEFILE_WRITE_THROUGH : 0);
     if (!::MoveFileExW(wide(tmp), wide(native), how)) {
         err = ::GetLastError();
@@ -466,7 +491,9 @@ bool sameFile(const QString &a, const QString &b)
 
 Result<std::unique_ptr<ReadFile>> openToRead(const QString &path, ReadLimit limit)
 {
-    const QString native = QDir::toNativeSeparators(path);
+    if (Status named = checkName(path); !named.ok())
+        return named.problem();
+    const QString native = systemPath(path);
     // Backup semantics let a folder open too, so that it is refused as what it is.
     const HANDLE h = ::CreateFileW(wide(native), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -512,7 +539,7 @@ qint64 ReadFile::readData(char *data, qint64 maxSize)
 Stamp stampOf(const QString &path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(wide(QDir::toNativeSeparators(path)), GetFileExInfoStandard, &data))
+    if (!::GetFileAttributesExW(wide(systemPath(path)), GetFileExInfoStandard, &data))
         return {};
     Stamp s;
     s.exists = true;
@@ -579,8 +606,38 @@ Result<QByteArray> read(const QString &path, ReadLimit limit)
     return bytes;
 }
 
+Status checkName(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    // Windows opens these names as devices in every folder and with any extension, also
+    // with blanks before the extension or dots and blanks at the end ("CON .txt", "nul.");
+    // COM and LPT take the superscript digits 1 to 3 as well.
+    const QString name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString stem = name.left(name.indexOf(QLatin1Char('.'))); // the whole name when it has no dot
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|(COM|LPT)[1-9\u00B9\u00B2\u00B3])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (device.match(stem).hasMatch())
+        return Problem{path, 0, QStringLiteral("%1 cannot be used: the name %2 is reserved by Windows for a device")
+                                    .arg(shownPath(path), stem.toUpper())};
+    // Windows drops dots and blanks at the end of a name: the file would be another one.
+    if (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))) && name != QLatin1String(".")
+        && name != QLatin1String(".."))
+        return Problem{path, 0, QStringLiteral("%1 cannot be used: Windows drops the dots and blanks at the end of a "
+                                               "file name")
+                                    .arg(shownPath(path))};
+#else
+    Q_UNUSED(path);
+#endif
+    return success();
+}
+
 Status write(const QString &path, const QByteArray &bytes, Flush flush, const KeepApart *apart)
 {
+    if (Status named = checkName(path); !named.ok())
+        return named;
 #if defined(Q_OS_UNIX)
     return writeFile(path, bytes, flush, apart);
 #else

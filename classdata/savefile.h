@@ -14,8 +14,9 @@
 // the bytes go to a temporary file beside it, which then takes the file's place. A failure
 // leaves the old file as it was and says why. Every file the programs write goes this way:
 // a symbolic link is written through; a target that is not a regular file (a FIFO, a
-// device, a folder) or is read-only is refused; a new file gets 0666 less the umask, a
-// replaced one its own permissions less set-user-ID and set-group-ID.
+// device, a folder, a name Windows reserves) or is read-only is refused; a new file gets
+// 0666 less the umask, a replaced one its own permissions less set-user-ID and set-group-ID
+// (on Windows its attributes: hidden, system, archive, not indexed).
 namespace savefile {
 
 enum class Flush {
@@ -89,6 +90,14 @@ struct Stamp {
     bool operator==(const Stamp &) const = default;
 };
 Stamp stampOf(const QString &path);
+
+// Whether a path can name a file on this system, checked by name before anything is opened:
+// on Windows, a device name Windows reserves in every folder (CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM1-COM9 and LPT1-LPT9, also with the superscript digits 1-3, with any
+// extension) and a name ending in a dot or blank, which Windows would drop, are refused.
+// Any name is fine elsewhere: a file named CON is a file there. write() and openToRead()
+// ask it first.
+Status checkName(const QString &path);
 
 // Whether two paths name the same existing file, after following links.
 bool sameFile(const QString &a, const QString &b);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void readersRefuseFilesBeyondTheirFormat_data();
     void readersRefuseFilesBeyondTheirFormat();
     void stampsFollowTheFile();
+    void windowsDeviceNamesAreFilesHere();
 };
 
 void TestSaveFile::specialFilesAreRefused_data()
@@ -304,6 +305,18 @@ void TestSaveFile::stampsFollowTheFile()
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0) == 0);
     QVERIFY(savefile::stampOf(p) != first);
     QVERIFY(!savefile::stampOf(tmp.path()).regular);
+}
+
+// The names Windows keeps for devices are files like any other here.
+void TestSaveFile::windowsDeviceNamesAreFilesHere()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"CON", "nul.qnf", "COM1.per", "LPT9", "CON .txt", "sniper.qnf."}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QVERIFY(savefile::checkName(path).ok());
+        QVERIFY2(savefile::write(path, name).ok(), name);
+        QCOMPARE(readFile(path), QByteArray(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
