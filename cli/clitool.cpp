@@ -273,7 +273,12 @@ int run(const QStringList &arguments, const QString &programDir, QTextStream &ou
         "  import --to FOLDER IN.per...\n"
         "                             write FOLDER/IN.qnf for each personality file\n"
         "  check FILE...              report every problem of each class file (.qnf)\n"
-        "                             or personality file (.per)"));
+        "                             or personality file (.per)\n\n"
+        "Output is UTF-8. On Windows a console shows it through its own wide-character\n"
+        "interface, whatever its code page; a pipe or a file gets the UTF-8 bytes.\n"
+        "Paths longer than 260 characters work on Windows; before Windows 10 version\n"
+        "1607, or with long paths switched off there, Explorer and the file dialogs\n"
+        "cannot open folders that deep, but quorlan-cli and the editor can."));
     const QCommandLineOption lists(QStringLiteral("lists"),
                                    QStringLiteral("Folder of weap.dat, invnumcount.dat and invmaxval.dat (default: the program's folder)."),
                                    QStringLiteral("DIR"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appinfo.h"
 #include "clitool.h"
+#include "consoleout.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +21,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorlan-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(appinfo::kVersionFull));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    const auto outDevice = console::standardStream(stdout);
+    const auto errDevice = console::standardStream(stderr);
+    QTextStream out(outDevice.get());
+    QTextStream err(errDevice.get());
     return cli::run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath(), out, err);
 }

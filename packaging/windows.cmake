@@ -11,6 +11,30 @@
 # own version.dll.
 set_target_properties(version PROPERTIES OUTPUT_NAME quorlan-version)
 
+# Each program carries its version information (Explorer's Properties, the checker) and an
+# application manifest: common controls 6, per-monitor DPI awareness, long paths.
+string(SUBSTRING "${QUORLAN_RELEASE_DATE}" 0 4 QUORLAN_RC_YEAR)
+foreach(program quorlan quorlan-cli version)
+  get_target_property(QUORLAN_RC_NAME ${program} OUTPUT_NAME)
+  if(NOT QUORLAN_RC_NAME)
+    set(QUORLAN_RC_NAME ${program})
+  endif()
+  set(QUORLAN_RC_FILE ${QUORLAN_RC_NAME}.exe)
+  if(program STREQUAL "quorlan")
+    set(QUORLAN_RC_DESCRIPTION "Quorlan class editor")
+  elseif(program STREQUAL "quorlan-cli")
+    set(QUORLAN_RC_DESCRIPTION "Quorlan command line: export, import and check classes")
+  else()
+    set(QUORLAN_RC_DESCRIPTION "Quorlan version checker")
+  endif()
+  set(QUORLAN_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/windows/${QUORLAN_RC_NAME}.manifest)
+  configure_file(windows/program.manifest.in ${QUORLAN_RC_MANIFEST} @ONLY)
+  configure_file(windows/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/windows/${QUORLAN_RC_NAME}.rc @ONLY)
+  target_sources(${program} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/windows/${QUORLAN_RC_NAME}.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/windows/${QUORLAN_RC_NAME}.rc APPEND PROPERTY
+               OBJECT_DEPENDS ${QUORLAN_RC_MANIFEST})
+endforeach()
+
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 if(NOT qt_core_dll)
   get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION)
