@@ -7,6 +7,7 @@
 #include "shellopen.h"
 #include "twips.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,7 +46,7 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
 
     lblVersion = textLabel(this, QStringLiteral("lblVersion"),
                            QStringLiteral("Version ") + QLatin1String(appinfo::kVersionShort), 1680, 1680,
-                           1485, 225);
+                           1485, 240); // a line of every face the font may be, up to the text below
     lblDescription = textLabel(
         this, QStringLiteral("lblDescription"),
         QStringLiteral("This program creates custom classes for LucasArts' Mysteries of the Sith add-on "
@@ -70,6 +71,20 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
     twips::place(lblWebsite, 120, 3360 + kExtra, 2175, 255);
     for (LinkLabel *link : {lblEmail, lblWebsite})
         link->setBackdrop(artwork::kAboutPanel);
+    // A face of wider letters than the box was laid out in (under Wine, which has no Arial)
+    // may need more lines for a text: what is below it moves down, and the box grows.
+    auto more = [](const QLabel *l) { return std::max(0, l->heightForWidth(l->width()) - l->height()); };
+    auto grow = [this](std::initializer_list<QLabel *> row, int by, std::initializer_list<QWidget *> below) {
+        for (QLabel *l : row)
+            l->resize(l->width(), l->height() + by);
+        for (QWidget *w : below)
+            w->move(w->x(), w->y() + by);
+        setFixedSize(width(), height() + by);
+    };
+    m_below = more(lblDescription);
+    grow({lblDescription}, m_below, {lblDisclaimer, lblThanks, lblEmail, lblWebsite});
+    m_bottom = std::max(more(lblDisclaimer), more(lblThanks));
+    grow({lblDisclaimer, lblThanks}, m_bottom, {lblEmail, lblWebsite});
 
     // The box itself holds the first focus, so that Enter closes it rather than opening a
     // link; Tab goes on to the links.
@@ -87,8 +102,9 @@ void frmAbout::paintEvent(QPaintEvent *)
     p.fillRect(rect(), artwork::kAboutPanel);
     p.drawPixmap(0, 0, artwork::aboutPicture(devicePixelRatioF()));
     p.setPen(QColor(128, 128, 128));
-    p.drawLine(twips::px(120), twips::px(2400 + kExtra), twips::px(5760), twips::px(2400 + kExtra));
-    p.drawLine(twips::px(2280), twips::px(2400 + kExtra), twips::px(2280), twips::px(3600 + kExtra));
+    const int rule = twips::px(2400 + kExtra) + m_below;
+    p.drawLine(twips::px(120), rule, twips::px(5760), rule);
+    p.drawLine(twips::px(2280), rule, twips::px(2280), twips::px(3600 + kExtra) + m_below + m_bottom);
     p.setPen(QColor(60, 60, 80));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

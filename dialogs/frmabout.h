@@ -29,4 +29,6 @@ protected:
 private:
     Shell &m_shell;
     Prompts &m_prompts;
+    int m_below = 0;  // pixels the description grew by, and everything under it moved
+    int m_bottom = 0; // the same for the two texts at the bottom
 };

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
+#include <QToolTip>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
@@ -62,6 +64,16 @@ public:
         }
     }
 
+    // Qt's Windows styles give a tooltip the theme's text colour, which under Wine is light
+    // grey (on the palette's white): tooltips take the palette's tooltip colours instead.
+    void polish(QWidget *w) override
+    {
+        QProxyStyle::polish(w);
+        if (w->inherits("QTipLabel"))
+            w->setPalette(uistyle::toolTipPalette(QApplication::palette()));
+    }
+    using QProxyStyle::polish;
+
     // The toolbar's buttons side by side without a gap, as the classic toolbar has them:
     // all of them fit the main window at its first size.
     int pixelMetric(PixelMetric metric, const QStyleOption *opt, const QWidget *w) const override
@@ -80,14 +92,45 @@ private:
 
 namespace uistyle {
 
+QStringList families()
+{
+#if defined(Q_OS_WIN)
+    // Arial is on every Windows. Liberation Sans has its widths, but Wine (which takes the
+    // Linux fonts when Arial is missing) draws it without its capital I at this size, so
+    // after Arial come the faces Wine draws whole: Nimbus Sans, also with Arial's widths,
+    // then DejaVu Sans. Without any of them Windows would pick a serif face.
+    return {QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
+#else
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+            QStringLiteral("DejaVu Sans")};
+#endif
+}
+
 QFont font()
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                   QStringLiteral("DejaVu Sans")});
+    const QStringList faces = families();
+    QFont f(faces.constFirst());
+    f.setFamilies(faces);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
     return f;
+}
+
+QPalette toolTipPalette(const QPalette &palette)
+{
+    // The tip is drawn in the palette's window and text roles, in whichever colour group
+    // the tip window is in: every group takes the tooltip colours.
+    QPalette tip = palette;
+    const QColor base = palette.color(QPalette::Active, QPalette::ToolTipBase);
+    const QColor text = palette.color(QPalette::Active, QPalette::ToolTipText);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::ToolTipBase})
+            tip.setColor(group, role, base);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                               QPalette::ToolTipText})
+            tip.setColor(group, role, text);
+    }
+    return tip;
 }
 
 void apply(QApplication &app)
@@ -105,6 +148,9 @@ void apply(QApplication &app)
                              "QDockWidgetTitle", "QHeaderView", "QAbstractItemView"})
         if (QApplication::font(kind) != font())
             app.setFont(font(), kind);
+    // Tooltips in the palette's tooltip colours. Qt's Windows theme gives them the system's
+    // own, which under Wine are light grey letters on white.
+    QToolTip::setPalette(toolTipPalette(QApplication::palette()));
 }
 
 } // namespace uistyle

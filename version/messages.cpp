@@ -10,5 +10,9 @@ void MessageBoxes::show(QWidget *parent, QMessageBox::Icon icon, const QString &
         parent = nullptr;
     QMessageBox box(icon, QString::fromLatin1(kMessageTitle), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // names of files.dat and the disk, never markup
+    // The checker's own font: on Windows a message box takes the system's message font,
+    // which under Wine is a serif face.
+    if (parent)
+        box.setFont(parent->font());
     box.exec();
 }

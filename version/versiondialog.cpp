@@ -42,8 +42,15 @@ QString plainToolTip(const QString &text)
 QFont dialogFont()
 {
     QFont font;
+    // Under Wine, where the Windows faces are missing, not Liberation Sans: Wine draws it
+    // without its capital I at this size.
+#if defined(Q_OS_WIN)
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+#else
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                       QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#endif
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;

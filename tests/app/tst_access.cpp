@@ -11,6 +11,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QPainter>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +219,86 @@ private Q_SLOTS:
             }
             dialog->hide();
         }
+    }
+
+    // The one font is a face asked for, installed, and draws every letter of the windows'
+    // captions with ink of its own, and a gap for a blank (Wine drew Liberation Sans without
+    // its capital I: "Author  nfo", " mport from .per...").
+    void oneFontDrawsEveryLetter()
+    {
+        const QFont one = uistyle::font();
+        QCOMPARE(QFontInfo(one).family(), QFontInfo(QFont(QFontInfo(one).family())).family());
+        QVERIFY2(uistyle::families().contains(QFontInfo(one).family()), qPrintable(QFontInfo(one).family()));
+        auto inked = [&](const QString &text, QFont f) {
+            QImage img(200, 40, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(4, 28), text);
+            p.end();
+            QList<int> columns; // the columns with ink, left to right
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = 0; y < img.height(); ++y)
+                    if (qGray(img.pixel(x, y)) < 200) {
+                        columns << x;
+                        break;
+                    }
+            return columns;
+        };
+        QFont underlined = one;
+        underlined.setUnderline(true); // as a shortcut's letter is drawn
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        QStringList blank;
+        for (const QChar c : letters)
+            for (const QFont &f : {one, underlined})
+                if (inked(QString(c), f).isEmpty() && !blank.contains(QString(c)))
+                    blank << QString(c);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QLatin1Char(' '))));
+        // "I I": two strokes with a gap between them, wider than the gap in "II".
+        auto widestGap = [](const QList<int> &cols) {
+            int gap = 0;
+            for (qsizetype i = 1; i < cols.size(); ++i)
+                gap = std::max(gap, cols[i] - cols[i - 1]);
+            return gap;
+        };
+        QVERIFY(widestGap(inked(QStringLiteral("I I"), one)) > widestGap(inked(QStringLiteral("II"), one)));
+    }
+
+    // Tooltips are drawn in the palette's tooltip colours, whatever colour group the tip
+    // window is in.
+    void tooltipsTakeThePalettesColours()
+    {
+        uistyle::apply(*qApp);
+        QWidget w;
+        w.resize(200, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QToolTip::showText(w.mapToGlobal(QPoint(20, 20)), QStringLiteral("Open Class"), &w);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->inherits("QTipLabel") && t->isVisible())
+                    return t;
+            return static_cast<QWidget *>(nullptr);
+        }()) != nullptr);
+        const QColor text = QApplication::palette().color(QPalette::ToolTipText);
+        const QColor base = QApplication::palette().color(QPalette::ToolTipBase);
+        QVERIFY(qAbs(qGray(text.rgb()) - qGray(base.rgb())) > 100);
+        const QImage img = tip->grab().toImage();
+        auto distance = [](QRgb a, const QColor &b) {
+            return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue());
+        };
+        int inText = 0, inBase = 0; // pixels nearer the text colour, and of the background's
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb px = img.pixel(x, y);
+                inText += distance(px, text) < distance(px, base);
+                inBase += distance(px, base) < 60;
+            }
+        QVERIFY2(inBase > img.width() * img.height() / 2, qPrintable(QString::number(inBase)));
+        QVERIFY2(inText > 10, qPrintable(QString::number(inText)));
+        QToolTip::hideText();
     }
 
     // Last, as it sets the program's look for the rest of the run: every window and every

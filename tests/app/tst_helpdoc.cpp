@@ -4,9 +4,11 @@
 
 #include "allwindows.h"
 #include "linklabel.h"
+#include "uistyle.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,6 +234,30 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(onDark);
         QVERIFY(readable());
+    }
+
+    // The text is in the program's font, the examples in a fixed-pitch face: neither falls
+    // back to a face nobody asked for (a serif one, under Wine).
+    void textIsInTheProgramsFont()
+    {
+        qApp->setFont(uistyle::font());
+        HelpWindow w;
+        QVERIFY(w.load(helpPath(), nullptr));
+        int text = 0, code = 0;
+        for (QTextBlock b = w.browser()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QFont f = it.fragment().charFormat().font();
+                const QString face = QFontInfo(f).family();
+                if (QFontInfo(f).fixedPitch()) {
+                    ++code;
+                    continue;
+                }
+                ++text;
+                QVERIFY2(uistyle::families().contains(face),
+                         qPrintable(face + QStringLiteral(": ") + it.fragment().text().left(40)));
+            }
+        QVERIFY(text > 100);
+        QVERIFY(code > 10);
     }
 };
 
