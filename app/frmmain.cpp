@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "datetext.h"
 #include "liststore.h"
+#include "oneprogram.h"
 #include "recentmenu.h"
 #include "paths.h"
 #include "perpreview.h"
@@ -231,6 +232,24 @@ void frmMain::openFirstClass()
         // The file could not be read (the user has been told why): go on as without one.
     }
     NewDoc();
+}
+
+void frmMain::openGivenFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (QApplication::activeModalWidget()) {
+        // Not under a dialog the user is answering: once it has gone.
+        QTimer::singleShot(200, this, [this, paths] { openGivenFiles(paths); });
+        return;
+    }
+    for (const QString &path : paths)
+        openAnyFile(path);
+}
+
+void frmMain::comeToFront()
+{
+    oneprogram::bringToFront(this);
 }
 
 bool frmMain::closeAllDocuments()

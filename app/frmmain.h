@@ -89,6 +89,11 @@ public:
     // A file the user gave (File > Open, a drop, the command line): a personality file is
     // imported, anything else opened as a class file.
     bool openAnyFile(const QString &path);
+    // Files another program was given to open here, as the command line opens them; each
+    // one that cannot be read is told. Waits while a modal dialog is open.
+    void openGivenFiles(const QStringList &paths);
+    // Shows the window (restored if minimized) in front of the others and activates it.
+    void comeToFront();
     // The personality preview dock.
     PersonalityPreview *preview() const { return m_preview; }
 

@@ -8,6 +8,7 @@
 #include "frmsplash.h"
 #include "helpwindow.h"
 #include "icons.h"
+#include "oneprogram.h"
 #include "qtprompts.h"
 #include "settingsstore.h"
 #include "shellopen.h"
@@ -17,7 +18,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -111,7 +115,29 @@ int runQuorlan(int &argc, char **argv)
 
     ModuleValues values =
         appsettings::readModuleValues(store, appsettings::defaultFolder(programDir, appsettings::documentsFolder()));
-    values.CommandLine = appsettings::commandLineText(QCoreApplication::arguments());
+    // Files given while a program runs for this user and session go to it, which opens
+    // them; this one ends. --new-instance starts a program of its own.
+    QStringList arguments = QCoreApplication::arguments();
+    const bool ownProgram = arguments.removeAll(QLatin1String(oneprogram::kNewInstance)) > 0;
+    const QStringList files = oneprogram::givenFiles(arguments.mid(1), QDir::currentPath());
+    oneprogram::Channel channel;
+    channel.hold(true);
+    if (!ownProgram) {
+        const QString name = oneprogram::channelName();
+        if (oneprogram::sendToRunning(name, files))
+            return 0;
+        // Two programs started at once: the one that did not get the channel hands over
+        // once the other listens.
+        if (!channel.listen(name)) {
+            const QDeadlineTimer deadline(700);
+            while (!deadline.hasExpired()) {
+                if (oneprogram::sendToRunning(name, files, int(std::max<qint64>(deadline.remainingTime(), 1))))
+                    return 0;
+                QThread::msleep(50);
+            }
+        }
+    }
+    values.CommandLine = files.size() > 1 ? files.first() : appsettings::commandLineText(arguments);
 
     frmSplash splash;
     splash.show();
@@ -121,6 +147,13 @@ int runQuorlan(int &argc, char **argv)
     frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
     frmMain main(values, seams);
     loadAndShow(main, splash, prompts);
+    if (files.size() > 1)
+        main.openGivenFiles(files.mid(1));
+    QObject::connect(&channel, &oneprogram::Channel::filesArrived, &main, [&main](const QStringList &paths) {
+        main.openGivenFiles(paths);
+        main.comeToFront();
+    });
+    channel.hold(false);
     // For the start-up benchmark: with QUORLAN_BENCH_EXIT_WHEN_IDLE set, the program writes
     // "idle <monotonic clock in ns>" to standard output as soon as its event loop is first
     // idle after the main window appeared, and quits.

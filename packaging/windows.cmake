@@ -42,7 +42,7 @@ endif()
 get_filename_component(qt_bin_dir "${qt_core_dll}" DIRECTORY)
 get_filename_component(qt_plugin_dir "${qt_bin_dir}/../plugins" ABSOLUTE)
 
-set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Concurrent)
+set(qt_dlls Qt6Core Qt6Gui Qt6Widgets Qt6Concurrent Qt6Network)
 foreach(dll IN LISTS qt_dlls)
   install(FILES ${qt_bin_dir}/${dll}.dll DESTINATION .)
 endforeach()
