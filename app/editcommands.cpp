@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QUndoStack>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -115,14 +117,60 @@ void frmMain::keepSelectionForMenu(QObject *watched, const QFocusEvent *e)
 
 void frmMain::mnuEditUndo_Click()
 {
+    if (frmDocument *doc = activeDocument()) {
+        doc->document()->undoStack()->undo();
+        return;
+    }
     if (QLineEdit *e = focusedEdit())
         e->undo();
 }
 
+void frmMain::mnuEditRedo_Click()
+{
+    if (frmDocument *doc = activeDocument())
+        doc->document()->undoStack()->redo();
+}
+
+void frmMain::followUndo()
+{
+    frmDocument *doc = activeDocument();
+    QUndoStack *stack = doc ? doc->document()->undoStack() : nullptr;
+    if (stack != m_undoStack) {
+        disconnect(m_undoWatch);
+        m_undoStack = stack;
+        if (stack)
+            m_undoWatch = connect(stack, &QUndoStack::indexChanged, this, &frmMain::followUndo);
+    }
+    const auto named = [](const char *verb, bool can, const QString &step) {
+        QString text = QString::fromLatin1(verb);
+        if (can && !step.isEmpty())
+            text += QLatin1Char(' ') + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        return text;
+    };
+    const bool canUndo = stack && stack->canUndo(), canRedo = stack && stack->canRedo();
+    mnuEditUndo->setEnabled(canUndo);
+    mnuEditUndo->setText(named("&Undo", canUndo, canUndo ? stack->undoText() : QString()));
+    mnuEditRedo->setEnabled(canRedo);
+    mnuEditRedo->setText(named("&Redo", canRedo, canRedo ? stack->redoText() : QString()));
+}
+
+namespace {
+// Cut and Paste are steps of their own in the class's history, not part of the typing
+// around them.
+void apart(frmDocument *doc, const std::function<void()> &edit)
+{
+    if (doc)
+        doc->document()->closeTypingRun();
+    edit();
+    if (doc)
+        doc->document()->closeTypingRun();
+}
+} // namespace
+
 void frmMain::mnuEditCut_Click()
 {
     if (QLineEdit *e = focusedEdit(); e && e->hasSelectedText())
-        e->cut();
+        apart(activeDocument(), [e] { e->cut(); });
 }
 
 void frmMain::mnuEditCopy_Click()
@@ -134,5 +182,5 @@ void frmMain::mnuEditCopy_Click()
 void frmMain::mnuEditPaste_Click()
 {
     if (QLineEdit *e = focusedEdit())
-        e->paste();
+        apart(activeDocument(), [e] { e->paste(); });
 }

@@ -81,6 +81,7 @@ frmMain::~frmMain()
     // The class windows go with the area after this frame is half gone: nothing they or the
     // area signal may reach it any more.
     disconnect(m_mdi, nullptr, this, nullptr);
+    disconnect(m_undoWatch);
     disconnect(m_preview, nullptr, this, nullptr);
 }
 
@@ -276,6 +277,16 @@ void frmMain::unload()
     appsettings::writeModuleValues(store, m_values);
 }
 
+bool frmMain::undoKey(const QKeyEvent *key) const
+{
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction *a : {mnuEditUndo, mnuEditRedo})
+        for (const QKeySequence &s : a->shortcuts())
+            if (s == pressed)
+                return true;
+    return false;
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
@@ -293,7 +304,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
             for (const QAction *a : {mnuFileNew, mnuFileOpen, mnuFileSave, mnuExportPer})
                 if (a->isEnabled() && a->shortcut() == pressed)
                     return true; // not claimed: the menu's shortcut runs
+            // Undo and Redo in a class window are the class's, not the field's own.
+            if (undoKey(key))
+                return true;
         }
+        return QMainWindow::eventFilter(watched, e);
+    }
+    if (t == QEvent::KeyPress) {
+        // Nothing to undo: the key does nothing, rather than the field's own undo, which
+        // would be a change of its own.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && undoKey(static_cast<QKeyEvent *>(e)))
+            return true;
         return QMainWindow::eventFilter(watched, e);
     }
     return QMainWindow::eventFilter(watched, e);

@@ -28,6 +28,7 @@ class RecentFiles;
 class Shell;
 class HelpLayer;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -35,6 +36,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class QUndoStack;
 
 // The main window: a frame of class windows with the file commands, menus, toolbar and
 // status bar. What lies outside the window (message boxes, file dialogs, settings, the
@@ -118,7 +120,7 @@ public:
             *mnuFileProperties = nullptr, *mnuFileBar3 = nullptr, *mnuFileBar6 = nullptr,
             *mnuFileExit = nullptr;
     std::array<QAction *, recentfiles::kSlots> mnuFileMRU{};
-    QAction *mnuEditUndo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
+    QAction *mnuEditUndo = nullptr, *mnuEditRedo = nullptr, *mnuEditBar1 = nullptr, *mnuEditCut = nullptr,
             *mnuEditCopy = nullptr, *mnuEditPaste = nullptr, *mnuEditBar2 = nullptr,
             *mnuEditWeap = nullptr;
     QAction *mnuViewToolbar = nullptr, *mnuViewStatusBar = nullptr, *mnuViewPreview = nullptr,
@@ -157,6 +159,7 @@ public Q_SLOTS:
     void mnuExportPer_Click();
     void mnuImportPer_Click();
     void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
     void mnuEditCut_Click();
     void mnuEditCopy_Click();
     void mnuEditPaste_Click();
@@ -187,6 +190,9 @@ protected:
 
 private:
     void createMenus();
+    // Undo and Redo follow the active class's history: enabled when it has a step to take,
+    // named after it.
+    void followUndo();
     void createToolBar();
     void createStatusBar();
     void rebuildWindowMenu();
@@ -200,6 +206,8 @@ private:
     ListLoad loadLists(const QString &path, const QString &title);
     void reportListProblems(const QList<Problem> &problems);
     AuthorInfo author() const;
+    // Whether the key is one of Undo's or Redo's.
+    bool undoKey(const QKeyEvent *key) const;
     void keepSelectionForMenu(QObject *watched, const QFocusEvent *e);
 
     ModuleValues &m_values;
@@ -208,6 +216,8 @@ private:
     ClassWindows *m_windows = nullptr;
     PersonalityPreview *m_preview = nullptr;
     QHash<QString, QAction *> m_buttons;
+    QPointer<QUndoStack> m_undoStack; // the history Undo and Redo follow
+    QMetaObject::Connection m_undoWatch;
     RecentFiles *m_recentFiles = nullptr;
     std::unique_ptr<ListStore> m_lists; // the lists every class window shares
     std::unique_ptr<ChoiceModels> m_prepared; // models made ahead for the next window

@@ -69,6 +69,7 @@ const Command kCommands[] = {
     {&frmMain::mnuFileBar6, M::File, "mnuFileBar6", nullptr},
     {&frmMain::mnuFileExit, M::File, "mnuFileExit", "E&xit", kNoKey, &frmMain::mnuFileExit_Click},
     {&frmMain::mnuEditUndo, M::Edit, "mnuEditUndo", "&Undo", Qt::CTRL | Qt::Key_Z, &frmMain::mnuEditUndo_Click},
+    {&frmMain::mnuEditRedo, M::Edit, "mnuEditRedo", "&Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &frmMain::mnuEditRedo_Click},
     {&frmMain::mnuEditBar1, M::Edit, "mnuEditBar1", nullptr},
     {&frmMain::mnuEditCut, M::Edit, "mnuEditCut", "Cu&t", Qt::CTRL | Qt::Key_X, &frmMain::mnuEditCut_Click, "Cut", "Cut", "cut"},
     {&frmMain::mnuEditCopy, M::Edit, "mnuEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, &frmMain::mnuEditCopy_Click, "Copy", "Copy", "copy"},
@@ -150,6 +151,8 @@ void frmMain::createMenus()
             this->*c.action = a;
         }
     }
+    // Redo answers both keys desktops use for it.
+    mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     mnuFileBar6->setVisible(false);
     mnuViewToolbar->setCheckable(true);
     mnuViewToolbar->setChecked(true);
@@ -222,6 +225,7 @@ void frmMain::updateActions()
         }
         (this->*c.action)->setEnabled(on);
     }
+    followUndo();
 }
 
 void frmMain::tbToolBar_ButtonClick(const QString &key)

@@ -6,10 +6,81 @@
 #include "listmap.h"
 #include "openclass.h"
 
+#include <algorithm>
+#include <utility>
+
 ClassDocument::ClassDocument(const ClassLists &lists, QObject *parent)
-    : QObject(parent), m_lists(lists)
+    : QObject(parent), m_lists(lists), m_undo(new QUndoStack(this))
 {
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        if (std::exchange(m_stepping, false))
+            settleModified();
+    });
     checkExport();
+}
+
+ClassDocument::~ClassDocument()
+{
+    // The history goes first, without a word to those who follow it: they may be going too.
+    m_undo->blockSignals(true);
+    delete m_undo;
+}
+
+void ClassDocument::record(QUndoCommand *step)
+{
+    if (!m_recording || m_stepping) {
+        delete step;
+        return;
+    }
+    m_undo->push(step);
+}
+
+void ClassDocument::closeTypingRun()
+{
+    if (m_undo->index() == 0)
+        return;
+    auto *top = const_cast<QUndoCommand *>(m_undo->command(m_undo->index() - 1));
+    if (auto *step = dynamic_cast<undosteps::FieldStep *>(top))
+        step->close();
+}
+
+void ClassDocument::applyStep(const QList<undosteps::FieldChange> &changes, bool after)
+{
+    m_stepping = true;
+    for (const undosteps::FieldChange &c : changes) {
+        if (fields::info(c.ref.field).kind == FieldKind::Choice)
+            fields::choice(m_rec, c.ref) = after ? c.newChoice : c.oldChoice;
+        else
+            fields::text(m_rec, c.ref) = after ? c.newText : c.oldText;
+        Q_EMIT changed(c.ref);
+    }
+    checkExport();
+}
+
+void ClassDocument::applyList(const undosteps::WeaponList &list)
+{
+    m_stepping = true;
+    m_recording = false;
+    setWeaponList(list.name, list.path, list.entries);
+    m_recording = true;
+}
+
+void ClassDocument::settleModified()
+{
+    // Unmodified only at the state last saved, or at one that differs from it by steps
+    // that do not change the class (a list read again).
+    const int clean = m_undo->cleanIndex();
+    bool modified = clean < 0;
+    if (!modified) {
+        const int from = std::min(clean, m_undo->index()), to = std::max(clean, m_undo->index());
+        for (int i = from; i < to && !modified; ++i)
+            modified = dynamic_cast<const undosteps::FieldStep *>(m_undo->command(i)) != nullptr;
+    }
+    // A step undone ends the run of typing it was.
+    closeTypingRun();
+    m_stepping = true; // not a new clean state
+    setModified(modified);
+    m_stepping = false;
 }
 
 std::unique_ptr<ClassDocument> ClassDocument::create(const ClassLists &lists, const AuthorInfo &author,
@@ -133,12 +204,20 @@ void ClassDocument::setText(FieldRef ref, const QString &text)
     QString &held = fields::text(m_rec, ref);
     if (text == held)
         return;
+    const QString before = held;
     held = text;
     if (ref.field == Field::txtNum) {
         if (std::optional<QString> forced = countrule::forcedCount(itemCode(ref.index)))
             held = *forced;
     }
     setModified(true);
+    if (held != before) {
+        undosteps::FieldChange c;
+        c.ref = ref;
+        c.oldText = before;
+        c.newText = held;
+        record(new undosteps::FieldStep(this, {c}, true));
+    }
     // Also when the rule kept the old text: a view that shows the text asked for goes back.
     Q_EMIT changed(ref);
     checkExport();
@@ -151,7 +230,12 @@ void ClassDocument::setChoice(FieldRef ref, int position)
     int &held = fields::choice(m_rec, ref);
     if (held == position)
         return;
+    undosteps::FieldChange c;
+    c.ref = ref;
+    c.oldChoice = held;
+    c.newChoice = position;
     held = position;
+    record(new undosteps::FieldStep(this, {c}, false));
     if (position >= 0)
         m_typed.remove(ref);
     Q_EMIT changed(ref);
@@ -174,6 +258,7 @@ void ClassDocument::setTypedChoice(FieldRef ref, const QString &text)
 
 void ClassDocument::setRecord(const ClassRecord &rec)
 {
+    const bool recording = std::exchange(m_recording, false);
     auto set = [&](FieldRef ref) {
         if (fields::info(ref.field).kind == FieldKind::Choice)
             setChoice(ref, fields::choice(rec, ref));
@@ -185,10 +270,14 @@ void ClassDocument::setRecord(const ClassRecord &rec)
             || l.kind == LineKind::Extra)
             set(l.field);
     }
+    m_recording = recording;
 }
 
 void ClassDocument::setModified(bool modified)
 {
+    // Saved or read: the state to come back to.
+    if (!modified && !m_stepping)
+        m_undo->setClean();
     if (m_state.bMod == modified)
         return;
     m_state.bMod = modified;
@@ -205,6 +294,8 @@ void ClassDocument::setState(const DocState &state)
     rest.bMod = m_state.bMod;
     const bool other = rest != m_state;
     m_state = state;
+    if (!m_state.bMod && !m_stepping)
+        m_undo->setClean();
     if (file)
         Q_EMIT fileChanged();
     if (other)
@@ -233,6 +324,9 @@ void ClassDocument::setWeaponEntry(int position, const ListEntry &entry)
 void ClassDocument::setWeaponList(const QString &name, const QString &path, const EntryList &entries)
 {
     const bool same = m_lists.weapPath == path && m_lists.weapons == entries;
+    if ((!same || name != m_lists.weapListName) && m_recording && !m_stepping)
+        record(new undosteps::ListStep(this, {m_lists.weapListName, m_lists.weapPath, m_lists.weapons},
+                                       {name, path, entries}));
     QList<int> renamed;
     if (!same && entries.size() == m_lists.weapons.size())
         for (int p = 0; p < entries.size(); ++p)

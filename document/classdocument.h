@@ -4,6 +4,7 @@
 #include "classrecord.h"
 #include "fields.h"
 #include "gamelists.h"
+#include "undosteps.h"
 #include "perexport.h"
 #include "result.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMetaType>
 #include <QObject>
+#include <QUndoStack>
 
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@ class ClassDocument : public QObject {
 public:
     // An empty record on `lists`, never saved, not modified, with an empty document state.
     explicit ClassDocument(const ClassLists &lists, QObject *parent = nullptr);
+    ~ClassDocument() override;
 
     // A new class (New): never saved, not modified, the user as its creator and last
     // modifier, created `now` by this program. Until its first save it takes the user's
@@ -110,6 +113,14 @@ public:
     // same positions as before (choices stay; nothing is marked modified).
     void setWeaponList(const QString &name, const QString &path, const EntryList &entries);
 
+    // The class's undo history: each run of typing in one field, each choice picked and
+    // each weapon list read again is a step. Undoing or redoing back to the state last
+    // saved (or read) makes the class unmodified, any other state modified. Only the
+    // user's edits through setText and setChoice are steps; setRecord is not.
+    QUndoStack *undoStack() const { return m_undo; }
+    // The user left the field: the next typing is a step of its own.
+    void closeTypingRun();
+
 Q_SIGNALS:
     // A field's value changed (only when it really did).
     void changed(FieldRef field);
@@ -130,6 +141,15 @@ Q_SIGNALS:
     void exportProblemsChanged();
 
 private:
+    friend class undosteps::FieldStep;
+    friend class undosteps::ListStep;
+    // A step undone (`after` false) or redone: the fields as they were, without the rules
+    // (the values were the rules' own), and the modified state as the step leaves it.
+    void applyStep(const QList<undosteps::FieldChange> &changes, bool after);
+    void applyList(const undosteps::WeaponList &list);
+    void record(QUndoCommand *step);
+    void settleModified();
+
     int listSize(Field f) const;
     // The code of the item chosen in an inventory pair, if any.
     std::optional<qint32> itemCode(int pair) const;
@@ -141,6 +161,9 @@ private:
     ClassLists m_lists;
     QList<perexport::FieldProblem> m_exportProblems, m_exportCautions;
     bool m_authorIsUser = false; // a new class, not saved yet: its creator is the user
+    QUndoStack *m_undo = nullptr;
+    bool m_recording = true; // off while setRecord loads a record
+    bool m_stepping = false; // an undo or redo is being applied
 };
 
 Q_DECLARE_METATYPE(FieldRef)

@@ -117,6 +117,10 @@ frmDocument::frmDocument(ClassDocument *document, DocumentHost *host, ListStore 
                 connect(d->controls.edit(ref), &QLineEdit::textChanged, d->edits.get(),
                         [this, ref](const QString &text) { d->document->setText(ref, text); });
             }
+            // Leaving a field (or Enter) ends the run of typing in it: the next typing is a
+            // step of its own.
+            QLineEdit *edit = fi.kind == FieldKind::Choice ? d->controls.combo(ref)->lineEdit() : d->controls.edit(ref);
+            connect(edit, &QLineEdit::editingFinished, d->edits.get(), [this] { d->document->closeTypingRun(); });
         }
     }
     // And the document's changes come back to the fields.

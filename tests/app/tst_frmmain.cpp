@@ -790,16 +790,19 @@ private Q_SLOTS:
         field->setSelection(0, 1);
         w.mnuEditPaste_Click();
         QCOMPARE(field->text(), QStringLiteral("defbc"));
+        // Undo takes back the paste, a step of its own.
         w.mnuEditUndo_Click();
         QCOMPARE(field->text(), QStringLiteral("abc"));
-        // Nothing with an edit box in focus: nothing happens.
+        // Nothing with an edit box in focus: the clipboard commands do nothing; Undo is the
+        // class's and takes back the cut.
         w.tbToolBar->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("keep"));
         w.mnuEditCut_Click();
         w.mnuEditPaste_Click();
-        w.mnuEditUndo_Click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep"));
         QCOMPARE(field->text(), QStringLiteral("abc"));
+        w.mnuEditUndo_Click();
+        QCOMPARE(field->text(), QStringLiteral("abcdef"));
     }
 
     // Alt+E and the entry's letter, from the keyboard alone: the field's selection is what
