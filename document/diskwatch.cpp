@@ -45,7 +45,7 @@ DiskStamp DiskStamp::of(const QString &path)
     s.size = fi.size();
     s.modified = fi.lastModified();
     // Only a regular file is read: a FIFO put in its place would never answer.
-    if (savefile::notRegularFile(path))
+    if (!savefile::checkRegularFile(path))
         return s;
     QFile f(qtPath(path));
     if (f.open(QIODevice::ReadOnly)) {

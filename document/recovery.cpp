@@ -214,8 +214,8 @@ Leftovers Store::takeLeftovers()
                 continue; // a write cut short: the next write in the folder clears it
             if (!fi.fileName().endsWith(kSuffix))
                 continue;
-            if (const auto why = savefile::notRegularFile(path)) {
-                out.damaged << Problem{shown(path), 0, *why};
+            if (const Status regular = savefile::checkRegularFile(path); !regular) {
+                out.damaged << Problem{shown(path), 0, regular.problem().reason};
                 continue;
             }
             if (fi.isSymLink()) {
