@@ -26,12 +26,16 @@ ClassDocument::~ClassDocument()
     delete m_undo;
 }
 
-void ClassDocument::record(QUndoCommand *step)
+void ClassDocument::record(QUndoCommand *step, bool wasModified)
 {
     if (!m_recording || m_stepping) {
         delete step;
         return;
     }
+    // Modified where the history says clean (an imported or restored class, typing that is
+    // no step): the state before this step is not the saved one.
+    if (wasModified && m_undo->index() == m_undo->cleanIndex())
+        m_undo->resetClean();
     m_undo->push(step);
 }
 
@@ -205,6 +209,7 @@ void ClassDocument::setText(FieldRef ref, const QString &text)
     if (text == held)
         return;
     const QString before = held;
+    const bool wasModified = m_state.bMod;
     held = text;
     if (ref.field == Field::txtNum) {
         if (std::optional<QString> forced = countrule::forcedCount(itemCode(ref.index)))
@@ -216,7 +221,7 @@ void ClassDocument::setText(FieldRef ref, const QString &text)
         c.ref = ref;
         c.oldText = before;
         c.newText = held;
-        record(new undosteps::FieldStep(this, {c}, true));
+        record(new undosteps::FieldStep(this, {c}, true), wasModified);
     }
     // Also when the rule kept the old text: a view that shows the text asked for goes back.
     Q_EMIT changed(ref);
@@ -235,7 +240,7 @@ void ClassDocument::setChoice(FieldRef ref, int position)
     c.oldChoice = held;
     c.newChoice = position;
     held = position;
-    record(new undosteps::FieldStep(this, {c}, false));
+    record(new undosteps::FieldStep(this, {c}, false), m_state.bMod);
     if (position >= 0)
         m_typed.remove(ref);
     Q_EMIT changed(ref);
@@ -326,7 +331,8 @@ void ClassDocument::setWeaponList(const QString &name, const QString &path, cons
     const bool same = m_lists.weapPath == path && m_lists.weapons == entries;
     if ((!same || name != m_lists.weapListName) && m_recording && !m_stepping)
         record(new undosteps::ListStep(this, {m_lists.weapListName, m_lists.weapPath, m_lists.weapons},
-                                       {name, path, entries}));
+                                       {name, path, entries}),
+               m_state.bMod);
     QList<int> renamed;
     if (!same && entries.size() == m_lists.weapons.size())
         for (int p = 0; p < entries.size(); ++p)

@@ -147,7 +147,7 @@ private:
     // (the values were the rules' own), and the modified state as the step leaves it.
     void applyStep(const QList<undosteps::FieldChange> &changes, bool after);
     void applyList(const undosteps::WeaponList &list);
-    void record(QUndoCommand *step);
+    void record(QUndoCommand *step, bool wasModified);
     void settleModified();
 
     int listSize(Field f) const;

@@ -147,6 +147,18 @@ private Q_SLOTS:
         QCOMPARE(doc.record().cmbDefWeap, -1);
     }
 
+    // A class that starts modified (imported, restored) is never unmodified by undoing.
+    void startsModified()
+    {
+        ClassDocument doc(testLists());
+        doc.setModified(true);
+        type(doc, kName, QStringLiteral("Imported"));
+        doc.undoStack()->undo();
+        QVERIFY(doc.isModified());
+        doc.undoStack()->redo();
+        QVERIFY(doc.isModified());
+    }
+
     // Reading a record (opening a class) is not a step.
     void readingIsNotAStep()
     {
