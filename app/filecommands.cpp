@@ -6,6 +6,7 @@
 #include "appinfo.h"
 #include "liststore.h"
 #include "classwindows.h"
+#include "recoverykeeper.h"
 #include "frmprop.h"
 #include "recentmenu.h"
 #include "clock.h"
@@ -118,6 +119,8 @@ frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
     connect(doc->document(), &ClassDocument::fileChanged, this, &frmMain::updateActions);
     m_preview->takeBaseline(doc);
     updateActions();
+    if (m_keeper)
+        m_keeper->track(doc);
     return doc;
 }
 

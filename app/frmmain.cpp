@@ -10,6 +10,7 @@
 #include "datetext.h"
 #include "liststore.h"
 #include "oneprogram.h"
+#include "recoverykeeper.h"
 #include "recentmenu.h"
 #include "paths.h"
 #include "perpreview.h"
@@ -67,6 +68,12 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
                          toolButton(QStringLiteral("MRU3")), toolButton(QStringLiteral("MRU4"))},
                         this);
     setMainCaption(QString::fromLatin1(appinfo::kMainCaption));
+    if (m_seams.recovery) {
+        if (!m_seams.recovery->isOpen())
+            m_recoveryOpened = m_seams.recovery->open();
+        m_keeper = new RecoveryKeeper(*m_seams.recovery, clock,
+                                      [this](const QString &reason) { recoveryFailed(reason); }, this);
+    }
     // No class window yet: the class commands wait for the first one.
     updateActions();
     // A class file dropped opens as File > Open opens it, a personality file as Import
@@ -269,6 +276,8 @@ void frmMain::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_keeper)
+        m_keeper->finish();
     SettingsStore &store = *m_seams.settings;
     m_placement->save(store);
     m_recentFiles->save(store);

@@ -37,6 +37,11 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QUndoStack;
+class RecoveryKeeper;
+namespace recovery {
+class Store;
+struct Entry;
+} // namespace recovery
 
 // The main window: a frame of class windows with the file commands, menus, toolbar and
 // status bar. What lies outside the window (message boxes, file dialogs, settings, the
@@ -51,6 +56,7 @@ public:
         HelpLayer *help = nullptr;
         Shell *shell = nullptr; // the desktop's "open" for links
         QString programDir; // where the lists lie
+        recovery::Store *recovery = nullptr; // where changed classes are kept; none: not kept
     };
 
     // `values` are the module values, owned by the start-up routine and alive for the run.
@@ -96,6 +102,12 @@ public:
     void openGivenFiles(const QStringList &paths);
     // Shows the window (restored if minimized) in front of the others and activates it.
     void comeToFront();
+    // After a crash or a kill: the classes the last run kept are listed, each with its
+    // file and the time of its last change, and restored (a modified window over its file,
+    // which stays as it is) or discarded as the user answers; Cancel keeps one for the
+    // next start. Files that cannot be read are named and removed.
+    void offerRecovery();
+    RecoveryKeeper *recoveryKeeper() const { return m_keeper; }
     // The personality preview dock.
     PersonalityPreview *preview() const { return m_preview; }
 
@@ -217,6 +229,10 @@ private:
     PersonalityPreview *m_preview = nullptr;
     QHash<QString, QAction *> m_buttons;
     QPointer<QUndoStack> m_undoStack; // the history Undo and Redo follow
+    RecoveryKeeper *m_keeper = nullptr;
+    Status m_recoveryOpened = success();
+    bool restoreRecovered(const recovery::Entry &entry);
+    void recoveryFailed(const QString &reason);
     QMetaObject::Connection m_undoWatch;
     RecentFiles *m_recentFiles = nullptr;
     std::unique_ptr<ListStore> m_lists; // the lists every class window shares

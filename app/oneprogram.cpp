@@ -347,9 +347,10 @@ void Channel::readFrom(QLocalSocket *socket)
         return;
     case Message::Complete:
         socket->setProperty("received", QByteArray());
+        // The peer closes once it has read the answer: a pipe closed by the server on
+        // Windows drops what the peer has not read yet.
         socket->write(kAnswer);
         socket->flush();
-        socket->disconnectFromServer();
         if (m_held)
             m_kept << m.paths;
         else

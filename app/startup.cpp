@@ -9,6 +9,7 @@
 #include "helpwindow.h"
 #include "icons.h"
 #include "oneprogram.h"
+#include "recovery.h"
 #include "qtprompts.h"
 #include "settingsstore.h"
 #include "shellopen.h"
@@ -144,9 +145,11 @@ int runQuorlan(int &argc, char **argv)
     splash.repaint();
     QCoreApplication::processEvents();
 
-    frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir};
+    recovery::Store kept(recovery::defaultFolder());
+    frmMain::Seams seams{&prompts, &store, &clock, &help, &shell, programDir, &kept};
     frmMain main(values, seams);
     loadAndShow(main, splash, prompts);
+    main.offerRecovery();
     if (files.size() > 1)
         main.openGivenFiles(files.mid(1));
     QObject::connect(&channel, &oneprogram::Channel::filesArrived, &main, [&main](const QStringList &paths) {

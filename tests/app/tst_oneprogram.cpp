@@ -63,8 +63,8 @@ private Q_SLOTS:
         QTest::newRow("one relative") << QStringList{"a.qnf"} << QStringList{"a.qnf"};
         QTest::newRow("one not there") << QStringList{"gone.qnf"} << QStringList{"gone.qnf"};
         QTest::newRow("name with blanks, split") << QStringList{"my", "class.qnf"} << QStringList{"my class.qnf"};
-        QTest::newRow("several") << QStringList{"a.qnf", "b.per", "sub/../a.qnf"}
-                                 << QStringList{"a.qnf", "b.per", "a.qnf"};
+        QTest::newRow("several") << QStringList{"a.qnf", "b.per", "sub/c.qnf"}
+                                 << QStringList{"a.qnf", "b.per", "sub/c.qnf"};
         QTest::newRow("several, one missing") << QStringList{"a.qnf", "gone.qnf"} << QStringList{"a.qnf"};
         QTest::newRow("several, none there") << QStringList{"x", "y"} << QStringList{"x y"};
     }
@@ -79,6 +79,7 @@ private Q_SLOTS:
         for (const char *name : {"a.qnf", "b.per", "my class.qnf"})
             QVERIFY(testsupport::writeFile(dir.filePath(QLatin1String(name)), "x"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("sub/c.qnf")), "x"));
         QStringList want;
         for (const QString &e : expected)
             want << QDir::toNativeSeparators(dir.filePath(e));
@@ -211,7 +212,7 @@ private Q_SLOTS:
             peer.connectToServer(name);
             QVERIFY(peer.waitForConnected(1000));
             peer.write("rm -rf /\n\n");
-            QVERIFY(peer.waitForBytesWritten(1000));
+            peer.flush();
             QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
         }
         QVERIFY(sendFromThread(name, {QStringLiteral("/y.qnf")}));

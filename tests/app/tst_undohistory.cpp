@@ -24,6 +24,7 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_VERIFY(w.activeDocument());
         frmDocument *doc = w.activeDocument();
         QLineEdit *name = doc->txtClsName;
         name->setFocus();
@@ -66,11 +67,12 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_VERIFY(w.activeDocument());
         frmDocument *first = w.activeDocument();
         first->txtClsName->setText(QStringLiteral("First"));
         w.mnuFileNew_Click();
+        QTRY_VERIFY(w.activeDocument() && w.activeDocument() != first);
         frmDocument *second = w.activeDocument();
-        QVERIFY(second != first);
         QVERIFY(!w.mnuEditUndo->isEnabled());
         second->txtClsVers->setText(QStringLiteral("2"));
         QCOMPARE(w.mnuEditUndo->text(), QStringLiteral("&Undo Typing in Class Version"));
@@ -89,6 +91,7 @@ private Q_SLOTS:
     {
         Run run;
         frmMain &w = run.start();
+        QTRY_VERIFY(w.activeDocument());
         frmDocument *doc = w.activeDocument();
         doc->txtClsName->setText(QStringLiteral("Kept"));
         QDialog dlg(&w);

@@ -37,6 +37,7 @@ struct RunWith {
     std::unique_ptr<IniSettingsStore> store;
     DocumentHelp help{data};
     ModuleValues values;
+    recovery::Store *recovery = nullptr; // none: changed classes are not kept
     std::unique_ptr<frmMain> main;
 
     explicit RunWith(bool withAuthor = true)
@@ -55,7 +56,7 @@ struct RunWith {
     frmMain &build(HelpLayer *helpLayer = nullptr, const QString &programDir = QString())
     {
         frmMain::Seams seams{&prompts, store.get(), &clock, helpLayer ? helpLayer : &help, nullptr,
-                             programDir.isEmpty() ? data : programDir};
+                             programDir.isEmpty() ? data : programDir, recovery};
         main = std::make_unique<frmMain>(values, seams);
         main->load();
         return *main;
