@@ -121,6 +121,7 @@ frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
     updateActions();
     if (m_keeper)
         m_keeper->track(doc);
+    watchFiles(doc);
     return doc;
 }
 
@@ -230,6 +231,8 @@ bool frmMain::saveDocument(frmDocument *doc, const QString &given, const QString
     // The file is read back against the weapon list beside it (its own, else the
     // program's), which need not be the window's.
     ClassDocument *document = doc->document();
+    if (!mayWriteOver(doc, path))
+        return false;
     ListLoad target = loadLists(path, title);
     const Status written = document->save(path, title, author(), m_seams.clock->now(), target.lists);
     if (!written) {

@@ -74,6 +74,8 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
         m_keeper = new RecoveryKeeper(*m_seams.recovery, clock,
                                       [this](const QString &reason) { recoveryFailed(reason); }, this);
     }
+    m_diskWatch = new DiskWatch(this);
+    connect(m_diskWatch, &DiskWatch::fileChanged, this, &frmMain::fileChangedOnDisk);
     // No class window yet: the class commands wait for the first one.
     updateActions();
     // A class file dropped opens as File > Open opens it, a personality file as Import
@@ -89,6 +91,12 @@ frmMain::~frmMain()
     // area signal may reach it any more.
     disconnect(m_mdi, nullptr, this, nullptr);
     disconnect(m_undoWatch);
+    disconnect(m_diskWatch, nullptr, this, nullptr);
+    // Every class window there is, closed or not: they go after this frame's members.
+    for (frmDocument *doc : findChildren<frmDocument *>()) {
+        disconnect(doc, nullptr, this, nullptr);
+        disconnect(doc->document(), nullptr, this, nullptr);
+    }
     disconnect(m_preview, nullptr, this, nullptr);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appsettings.h"
+#include "diskwatch.h"
 #include "frmdocument.h"
 #include "gamelists.h"
 #include "prompts.h"
@@ -230,6 +231,21 @@ private:
     QHash<QString, QAction *> m_buttons;
     QPointer<QUndoStack> m_undoStack; // the history Undo and Redo follow
     RecoveryKeeper *m_keeper = nullptr;
+    // The files each class window uses, as they were when it last read or wrote them.
+    struct OnDisk {
+        QString file, list;
+        DiskStamp fileStamp, listStamp;
+        bool asking = false;
+    };
+    DiskWatch *m_diskWatch = nullptr;
+    QHash<const frmDocument *, OnDisk> m_onDisk;
+    void watchFiles(frmDocument *doc);
+    void fileChangedOnDisk(const QString &path);
+    void classFileChanged(frmDocument *doc, OnDisk &files);
+    void listFileChanged(frmDocument *doc, OnDisk &files);
+    // Save over a file that another program changed since it was read: asks first. True
+    // when the save may go on.
+    bool mayWriteOver(frmDocument *doc, const QString &path);
     Status m_recoveryOpened = success();
     bool restoreRecovered(const recovery::Entry &entry);
     void recoveryFailed(const QString &reason);

@@ -39,6 +39,18 @@ void ClassDocument::record(QUndoCommand *step, bool wasModified)
     m_undo->push(step);
 }
 
+void ClassDocument::takeContents(const ClassDocument &read)
+{
+    m_recording = false;
+    setWeaponList(read.m_lists.weapListName, read.m_lists.weapPath, read.m_lists.weapons);
+    setRecord(read.m_rec);
+    m_typed = read.m_typed;
+    m_recording = true;
+    m_undo->clear();
+    setState(read.m_state);
+    checkExport();
+}
+
 void ClassDocument::closeTypingRun()
 {
     if (m_undo->index() == 0)

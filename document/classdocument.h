@@ -120,6 +120,10 @@ public:
     QUndoStack *undoStack() const { return m_undo; }
     // The user left the field: the next typing is a step of its own.
     void closeTypingRun();
+    // The class read again from its file, which another program changed: record, state
+    // and weapon list as `read` holds them. The history starts again: its steps were
+    // changes of what the file held before.
+    void takeContents(const ClassDocument &read);
 
 Q_SIGNALS:
     // A field's value changed (only when it really did).
