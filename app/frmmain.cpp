@@ -170,7 +170,7 @@ void frmMain::createStatusBar()
             sbStatusBar->addWidget(panel, 1);
         else
             sbStatusBar->addPermanentWidget(panel);
-        sbPanels[i] = panel;
+        sbPanels[size_t(i)] = panel;
     }
     sbPanels[0]->setText(QStringLiteral("Status"));
     // No fixed accessible names: a label without one is read by its text, and each new text

@@ -22,7 +22,7 @@ int byteFor(char32_t cp)
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return int(cp);
     for (int i = 0; i < int(kHigh.size()); ++i)
-        if (kHigh[i] == cp)
+        if (kHigh[size_t(i)] == cp)
             return 0x80 + i;
     return -1;
 }
@@ -38,7 +38,7 @@ QString decode(QByteArrayView bytes)
     QChar *d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[size_t(b - 0x80)]) : QChar(char16_t(b));
     }
     return out;
 }

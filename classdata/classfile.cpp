@@ -21,8 +21,8 @@ constexpr std::array<ClassFileLine, classfile::kAllLines> makeLayout()
 {
     std::array<ClassFileLine, classfile::kAllLines> l{};
     int n = 0;
-    auto doc = [&](LineKind k, DocValue v) { l[n++] = ClassFileLine{k, v, {}}; };
-    auto field = [&](LineKind k, Field f, int i = 0) { l[n++] = ClassFileLine{k, DocValue::None, {f, i}}; };
+    auto doc = [&](LineKind k, DocValue v) { l[size_t(n++)] = ClassFileLine{k, v, {}}; };
+    auto field = [&](LineKind k, Field f, int i = 0) { l[size_t(n++)] = ClassFileLine{k, DocValue::None, {f, i}}; };
 
     doc(Version, DocValue::None);
     doc(Reserved, DocValue::None);

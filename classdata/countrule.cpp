@@ -22,13 +22,13 @@ bool applyToRecord(ClassRecord &rec, const EntryList &items)
     bool changed = false;
     for (int k = 0; k < ClassRecord::kItems; ++k) {
         // The rule runs when a count is set; a count read as empty raises no change.
-        if (rec.txtNum[k].isEmpty())
+        if (rec.txtNum[size_t(k)].isEmpty())
             continue;
-        const int p = rec.cmbItem[k];
+        const int p = rec.cmbItem[size_t(k)];
         if (p < 0 || p >= items.size())
             continue;
-        if (auto forced = forcedCount(items[p].code); forced && *forced != rec.txtNum[k]) {
-            rec.txtNum[k] = *forced;
+        if (auto forced = forcedCount(items[p].code); forced && *forced != rec.txtNum[size_t(k)]) {
+            rec.txtNum[size_t(k)] = *forced;
             changed = true;
         }
     }

@@ -114,8 +114,8 @@ QString place(FieldRef ref)
 {
     const FieldInfo &fi = info(ref.field);
     if (isGroupField(ref.field))
-        return tabCaptions()[fi.tab] + QStringLiteral(", Group #%1").arg(ref.index + 1);
-    const QString where = fi.frame ? QString::fromLatin1(fi.frame) : tabCaptions()[fi.tab];
+        return tabCaptions()[size_t(fi.tab)] + QStringLiteral(", Group #%1").arg(ref.index + 1);
+    const QString where = fi.frame ? QString::fromLatin1(fi.frame) : tabCaptions()[size_t(fi.tab)];
     return where + QStringLiteral(", ") + accessibleName(ref);
 }
 
@@ -136,9 +136,9 @@ const QString &text(const ClassRecord &r, FieldRef ref)
     switch (ref.field) {
     case txtClsName: return r.txtClsName;
     case txtClsVers: return r.txtClsVers;
-    case txtClsDesc: return r.txtClsDesc.at(ref.index);
+    case txtClsDesc: return r.txtClsDesc.at(size_t(ref.index));
     case txtParam00: return r.txtParam00;
-    case txtNum: return r.txtNum.at(ref.index);
+    case txtNum: return r.txtNum.at(size_t(ref.index));
     case txtParam40: return r.txtParam40;
     case txtParam41: return r.txtParam41;
     case txtParam120: return r.txtParam120;
@@ -154,7 +154,7 @@ const QString &text(const ClassRecord &r, FieldRef ref)
     case txtParam32: return r.txtParam32;
     case txtParam33: return r.txtParam33;
     case txtParam34: return r.txtParam34;
-    case txtMaxVal: return r.txtMaxVal.at(ref.index);
+    case txtMaxVal: return r.txtMaxVal.at(size_t(ref.index));
     default: break;
     }
     qFatal("fields::text: %s is not a text field", info(ref.field).name);
@@ -169,11 +169,11 @@ int &choice(ClassRecord &r, FieldRef ref)
 {
     switch (ref.field) {
     case cmbDefWeap: return r.cmbDefWeap;
-    case cmbItem: return r.cmbItem.at(ref.index);
+    case cmbItem: return r.cmbItem.at(size_t(ref.index));
     case cmbParam38: return r.cmbParam38;
     case cmbParam39: return r.cmbParam39;
-    case cmbInv: return r.cmbInv.at(ref.index);
-    case cmbFPVal: return r.cmbFPVal.at(ref.index);
+    case cmbInv: return r.cmbInv.at(size_t(ref.index));
+    case cmbFPVal: return r.cmbFPVal.at(size_t(ref.index));
     default: break;
     }
     qFatal("fields::choice: %s is not a choice field", info(ref.field).name);

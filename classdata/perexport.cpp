@@ -18,12 +18,12 @@ constexpr std::array<ExportParam, 52> makeTable()
     std::array<ExportParam, 52> t{};
     int n = 0;
     auto add = [&](int block, int param, ExportRule r, Field f, int i = 0) {
-        t[n++] = ExportParam{block, param, r, {f, i}, {}, block <= 2};
+        t[size_t(n++)] = ExportParam{block, param, r, {f, i}, {}, block <= 2};
     };
     add(1, 0, AsTyped, Field::txtParam00);
     add(2, 1, Code, Field::cmbDefWeap);
     for (int k = 0; k < ClassRecord::kItems; ++k)
-        t[n++] = ExportParam{3, 2 * k + 2, Pair, {Field::cmbItem, k}, {Field::txtNum, k}, true};
+        t[size_t(n++)] = ExportParam{3, 2 * k + 2, Pair, {Field::cmbItem, k}, {Field::txtNum, k}, true};
     const Field damage[] = {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25,
                             Field::txtParam26, Field::txtParam27, Field::txtParam28};
     for (int i = 0; i < 7; ++i)
@@ -37,7 +37,7 @@ constexpr std::array<ExportParam, 52> makeTable()
     add(7, 40, Number, Field::txtParam40);
     add(7, 41, Number, Field::txtParam41);
     for (int k = 0; k < ClassRecord::kMaxValues; ++k)
-        t[n++] = ExportParam{8, 50 + 2 * k, Pair, {Field::cmbInv, k}, {Field::txtMaxVal, k}, false};
+        t[size_t(n++)] = ExportParam{8, 50 + 2 * k, Pair, {Field::cmbInv, k}, {Field::txtMaxVal, k}, false};
     // Force powers: rank k gives 119, then 121..129, 131, 133..139; 120 is the minimum mana.
     add(9, 119, Rank, Field::cmbFPVal, 0);
     add(9, 120, Number, Field::txtParam120);

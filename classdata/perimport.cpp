@@ -36,9 +36,9 @@ const std::array<ParamSlot, kMaxParam + 1> &slots()
     static const auto table = [] {
         std::array<ParamSlot, kMaxParam + 1> t{};
         for (const ExportParam &p : perexport::table()) {
-            t[p.param] = {&p, false};
+            t[size_t(p.param)] = {&p, false};
             if (p.rule == Pair)
-                t[p.param + 1] = {&p, true};
+                t[size_t(p.param + 1)] = {&p, true};
         }
         return t;
     }();
@@ -48,7 +48,7 @@ const std::array<ParamSlot, kMaxParam + 1> &slots()
 // "02" for the item lines of the inventory pairs, as the export writes the number.
 QString paramName(int number)
 {
-    const ParamSlot &s = number >= 0 && number <= kMaxParam ? slots()[number] : ParamSlot{};
+    const ParamSlot &s = number >= 0 && number <= kMaxParam ? slots()[size_t(number)] : ParamSlot{};
     QString n = QString::number(number);
     if (s.param && s.param->padded && n.size() < 2)
         n.prepend(QLatin1Char('0'));
@@ -310,7 +310,7 @@ void Reader::readHeader(int line, QStringView t)
         // The three lines after "Description:", each "# " and a line of the description.
         if (!t.isEmpty() && t[0] == QLatin1Char(' '))
             t = t.mid(1);
-        r.txtClsDesc[3 - m_descLeft--] = t.toString();
+        r.txtClsDesc[size_t(3 - m_descLeft--)] = t.toString();
         return;
     }
     while (!t.isEmpty() && t[0] == QLatin1Char(' '))
@@ -360,7 +360,7 @@ void Reader::readHeader(int line, QStringView t)
 
 void Reader::readParam(int line, const ParamLine &p)
 {
-    const ParamSlot slot = p.number >= 0 && p.number <= kMaxParam ? slots()[p.number] : ParamSlot{};
+    const ParamSlot slot = p.number >= 0 && p.number <= kMaxParam ? slots()[size_t(p.number)] : ParamSlot{};
     if (!slot.param) {
         note(line, QStringLiteral("param %1 is not a parameter that Quorlan exports; it is left out and "
                                   "will not be written back")
@@ -369,9 +369,9 @@ void Reader::readParam(int line, const ParamLine &p)
     }
     const int number = int(p.number);
     const QString name = paramName(number);
-    if (const int earlier = m_lineOf[number])
+    if (const int earlier = m_lineOf[size_t(number)])
         note(earlier, QStringLiteral("%1 is given again on line %2; the later one is used").arg(name).arg(line));
-    m_lineOf[number] = line;
+    m_lineOf[size_t(number)] = line;
 
     ClassRecord &r = m_out.rec;
     const ExportParam &e = *slot.param;
@@ -446,8 +446,8 @@ void Reader::finish()
     for (const ExportParam &e : perexport::table()) {
         if (e.rule != Pair)
             continue;
-        const int itemLine = m_lineOf[e.param];
-        const int countLine = m_lineOf[e.param + 1];
+        const int itemLine = m_lineOf[size_t(e.param)];
+        const int countLine = m_lineOf[size_t(e.param + 1)];
         const QString item = paramName(e.param), count = paramName(e.param + 1);
         const bool isCount = e.count.field == Field::txtNum;
         if (countLine && !itemLine)
@@ -466,17 +466,17 @@ void Reader::finish()
         if (!isCount || !countLine)
             continue;
         auto checkCount = [&] {
-            if (const auto why = numtext::countProblem(r.txtNum[e.field.index]))
+            if (const auto why = numtext::countProblem(r.txtNum[size_t(e.field.index)]))
                 note(countLine, QStringLiteral("%1: the count %2 %3; it is kept as written")
-                                    .arg(count, perexport::quoted(r.txtNum[e.field.index]), *why));
+                                    .arg(count, perexport::quoted(r.txtNum[size_t(e.field.index)]), *why));
         };
-        const int pos = r.cmbItem[e.field.index];
+        const int pos = r.cmbItem[size_t(e.field.index)];
         if (pos < 0 || pos >= m_items.size()) {
             checkCount();
             continue;
         }
         const auto forced = countrule::forcedCount(m_items[pos].code);
-        QString &n = r.txtNum[e.field.index];
+        QString &n = r.txtNum[size_t(e.field.index)];
         if (!forced || *forced == n) {
             checkCount();
             continue;

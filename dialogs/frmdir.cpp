@@ -270,12 +270,12 @@ frmDir::frmDir(const std::array<QLineEdit *, 3> &fields, QWidget *parent)
 void frmDir::SetDir(int index)
 {
     m_index = index;
-    txtDir->setText(m_fields[index]->text());
+    txtDir->setText(m_fields[size_t(index)]->text());
     Dir1->setPath(txtDir->text());
 }
 
 void frmDir::cmdOk_Click()
 {
-    m_fields[m_index]->setText(txtDir->text());
+    m_fields[size_t(m_index)]->setText(txtDir->text());
     accept();
 }

@@ -71,8 +71,8 @@ frmOptions::frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *pa
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
     twips::place(tbsOptions, 120, 120, 5895, 2805);
     for (int k = 0; k < 2; ++k) {
-        picOptions[k] = new QWidget;
-        picOptions[k]->setObjectName(QStringLiteral("picOptions_%1").arg(k));
+        picOptions[size_t(k)] = new QWidget;
+        picOptions[size_t(k)]->setObjectName(QStringLiteral("picOptions_%1").arg(k));
     }
     tbsOptions->addTab(picOptions[0], QStringLiteral("Author Info"));
     tbsOptions->addTab(picOptions[1], QStringLiteral("Defaults"));
@@ -103,14 +103,14 @@ frmOptions::frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *pa
     const char *dirNames[] = {"Open Directory", "Save Directory", "Extraction Directory"};
     for (int i = 0; i < 3; ++i) {
         // The folders are shown, and changed only through the chooser beside each.
-        dirs[i]->setEnabled(false);
-        cmdShowDir[i] = new QPushButton(QStringLiteral("..."), fraSample2);
-        cmdShowDir[i]->setObjectName(QStringLiteral("cmdShowDir_%1").arg(i));
-        cmdShowDir[i]->setAccessibleName(QStringLiteral("Choose ") + QLatin1String(dirNames[i]));
-        cmdShowDir[i]->setAutoDefault(false);
-        buttonkeys::clickOnEnter(cmdShowDir[i]); // Enter opens the chooser, not OK
-        twips::place(cmdShowDir[i], 5160, 360 + 360 * i, 255, 255);
-        connect(cmdShowDir[i], &QPushButton::clicked, this, [this, i] { m_folders.choose(*this, i); });
+        dirs[size_t(i)]->setEnabled(false);
+        cmdShowDir[size_t(i)] = new QPushButton(QStringLiteral("..."), fraSample2);
+        cmdShowDir[size_t(i)]->setObjectName(QStringLiteral("cmdShowDir_%1").arg(i));
+        cmdShowDir[size_t(i)]->setAccessibleName(QStringLiteral("Choose ") + QLatin1String(dirNames[i]));
+        cmdShowDir[size_t(i)]->setAutoDefault(false);
+        buttonkeys::clickOnEnter(cmdShowDir[size_t(i)]); // Enter opens the chooser, not OK
+        twips::place(cmdShowDir[size_t(i)], 5160, 360 + 360 * i, 255, 255);
+        connect(cmdShowDir[size_t(i)], &QPushButton::clicked, this, [this, i] { m_folders.choose(*this, i); });
     }
 
     cmdOk = new QPushButton(QStringLiteral("OK"), this);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kCodeRole = ChoiceModels::kCodeRole;
 
 // The position a choice box stands at: its selected entry while the edit box shows that
 // entry's text; after typing, the entry whose text was typed exactly; otherwise none.

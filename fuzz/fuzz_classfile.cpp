@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!utf8)
         check(second->rec == first->rec, "record");
     const DocState &a = first->doc, &b = second->doc;
-    check(utf8 || a.AuthName == b.AuthName && a.AuthEmail == b.AuthEmail && a.AuthWebsite == b.AuthWebsite
-              && a.LastAuthName == b.LastAuthName && a.LastAuthEmail == b.LastAuthEmail
-              && a.LastAuthWebsite == b.LastAuthWebsite,
+    check(utf8 || (a.AuthName == b.AuthName && a.AuthEmail == b.AuthEmail && a.AuthWebsite == b.AuthWebsite
+                   && a.LastAuthName == b.LastAuthName && a.LastAuthEmail == b.LastAuthEmail
+                   && a.LastAuthWebsite == b.LastAuthWebsite),
           "author texts");
     check(a.dtCreated == b.dtCreated && a.dtMod == b.dtMod, "dates");
     check(mdlSaveQNF::classFileBytes(second->rec, second->doc, locale) == written, "bytes");

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QBuffer in;
-    in.setData(reinterpret_cast<const char *>(data), qsizetype(size));
+    in.setData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     in.open(QIODevice::ReadOnly);
     for (const VersionEntry &e : filesdat::parse(in)) {
         if (e.name.isEmpty() || e.name.contains(QLatin1Char('\t'))

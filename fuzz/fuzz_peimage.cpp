@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QBuffer in;
-    in.setData(reinterpret_cast<const char *>(data), qsizetype(size));
+    in.setData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     in.open(QIODevice::ReadOnly);
     if (const auto block = peimage::versionResource(in)) {
         (void)versionblock::isVersionInfo(*block);

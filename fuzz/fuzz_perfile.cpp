@@ -32,10 +32,12 @@ const ClassLists &lists()
 {
     static const ClassLists l = [] {
         ClassLists out;
-        out.weapons = {{"Fists", 121}, {"Bryar Pistol", 122}, {"Twin", 122}, {"Thermal Detonator", 124},
-                       {"Far", -5}};
-        out.invNumCount = {{"Energy Cells", 11}, {"Nothing", 0}, {"Battery", 13}};
-        out.invMaxVal = {{"Energy Cells", 11}, {"Bacta Tank", 40}};
+        out.weapons = {{QStringLiteral("Fists"), 121}, {QStringLiteral("Bryar Pistol"), 122},
+                       {QStringLiteral("Twin"), 122}, {QStringLiteral("Thermal Detonator"), 124},
+                       {QStringLiteral("Far"), -5}};
+        out.invNumCount = {{QStringLiteral("Energy Cells"), 11}, {QStringLiteral("Nothing"), 0},
+                           {QStringLiteral("Battery"), 13}};
+        out.invMaxVal = {{QStringLiteral("Energy Cells"), 11}, {QStringLiteral("Bacta Tank"), 40}};
         return out;
     }();
     return l;

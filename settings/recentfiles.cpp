@@ -9,7 +9,7 @@ bool addFile(Slots &slots, const QString &path, const QString &title)
 {
     int found = kSlots - 1; // not found: shift all, like a match in the last slot
     for (int i = 0; i < kSlots; ++i) {
-        if (slots[i].title == title) {
+        if (slots[size_t(i)].title == title) {
             found = i;
             break;
         }
@@ -17,7 +17,7 @@ bool addFile(Slots &slots, const QString &path, const QString &title)
     if (found == 0 && slots[0].title == title)
         return false;
     for (int j = found; j > 0; --j)
-        slots[j] = slots[j - 1];
+        slots[size_t(j)] = slots[size_t(j - 1)];
     slots[0] = Slot{title, path};
     return true;
 }

@@ -171,7 +171,7 @@ void LinkLabel::paintEvent(QPaintEvent *e)
     QPainter p(this);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
-    const QRect text = style()->itemTextRect(fontMetrics(), contentsRect(), alignment(), true, this->text());
+    const QRect text = style()->itemTextRect(fontMetrics(), contentsRect(), int(alignment()), true, this->text());
     focus.rect = text.adjusted(-2, 0, 2, 0).intersected(rect());
     if (focus.rect.isEmpty())
         focus.rect = rect().adjusted(0, 0, -1, -1);

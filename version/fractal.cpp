@@ -135,7 +135,7 @@ struct Lanes {
         zi = ni;
         rr = zr * zr;
         ii = zi * zi;
-        going &= ~(Masks)(rr + ii > 4.0);
+        going &= ~Masks(rr + ii > 4.0);
         k -= going;
     }
 };
@@ -148,7 +148,7 @@ __attribute__((always_inline)) inline void spanBody(const Frame &frame, std::ptr
     int column = int(first % frame.width);
     for (int done = 0; done < count; done += kPixels) {
         const int n = std::min(kPixels, count - done);
-        Lanes<N> group[G];
+        Lanes<N> group[size_t(G)];
         // The lanes past the last pixel repeat it.
         for (int p = 0; p < kPixels; ++p) {
             group[p / N].cr[p % N] = frame.cr[column];

@@ -333,8 +333,8 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r)
         std::printf("    round %d: bare %+8.1f KiB of %+8.1f, class windows %+8.1f KiB of %+8.1f; "
                     "widgets left: bare %lld, class windows %lld\n",
-                    r + 1, bares[r].leftKiB, bares[r].grownKiB, reals[r].leftKiB, reals[r].grownKiB,
-                    qlonglong(bares[r].widgetsLeft), qlonglong(reals[r].widgetsLeft));
+                    r + 1, bares[size_t(r)].leftKiB, bares[size_t(r)].grownKiB, reals[size_t(r)].leftKiB, reals[size_t(r)].grownKiB,
+                    qlonglong(bares[size_t(r)].widgetsLeft), qlonglong(reals[size_t(r)].widgetsLeft));
     bool leak = false;
     for (const Phase &p : reals)
         leak = leak || p.widgetsLeft != 0;

@@ -65,8 +65,8 @@ ClassRecord fullClass()
     r.txtParam00 = QStringLiteral("7");
     r.cmbDefWeap = 2;
     for (int k = 0; k < ClassRecord::kItems; ++k) {
-        r.cmbItem[k] = 10 + k % 9;
-        r.txtNum[k] = QString::number(10 * (k + 1));
+        r.cmbItem[size_t(k)] = 10 + k % 9;
+        r.txtNum[size_t(k)] = QString::number(10 * (k + 1));
     }
     for (Field f : {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25, Field::txtParam26,
                     Field::txtParam27, Field::txtParam28, Field::txtParam30, Field::txtParam31, Field::txtParam32,
@@ -75,11 +75,11 @@ ClassRecord fullClass()
     r.cmbParam38 = 1;
     r.cmbParam39 = 3;
     for (int k = 0; k < ClassRecord::kMaxValues; ++k) {
-        r.cmbInv[k] = k;
-        r.txtMaxVal[k] = QString::number(100 + k);
+        r.cmbInv[size_t(k)] = k;
+        r.txtMaxVal[size_t(k)] = QString::number(100 + k);
     }
     for (int k = 0; k < ClassRecord::kForcePowers; ++k)
-        r.cmbFPVal[k] = 1 + k % 4;
+        r.cmbFPVal[size_t(k)] = 1 + k % 4;
     return r;
 }
 

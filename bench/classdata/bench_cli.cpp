@@ -40,18 +40,18 @@ ClassRecord sample(int i)
     r.txtClsDesc[0] = QStringLiteral("A class of the batch, number %1.").arg(i);
     r.cmbDefWeap = i % 10;
     for (int k = 0; k < ClassRecord::kItems; ++k) {
-        r.cmbItem[k] = (i + k) % 19;
-        r.txtNum[k] = QString::number((i * 7 + k) % 200);
+        r.cmbItem[size_t(k)] = (i + k) % 19;
+        r.txtNum[size_t(k)] = QString::number((i * 7 + k) % 200);
     }
     r.txtParam22 = QStringLiteral("1.5");
     r.txtParam30 = QString::number(i % 5);
     r.cmbParam38 = i % 10;
     for (int k = 0; k < ClassRecord::kMaxValues; ++k) {
-        r.cmbInv[k] = k;
-        r.txtMaxVal[k] = QString::number(100 + k);
+        r.cmbInv[size_t(k)] = k;
+        r.txtMaxVal[size_t(k)] = QString::number(100 + k);
     }
     for (int k = 0; k < ClassRecord::kForcePowers; ++k)
-        r.cmbFPVal[k] = (i + k) % 5;
+        r.cmbFPVal[size_t(k)] = (i + k) % 5;
     return r;
 }
 

@@ -1034,7 +1034,7 @@ private Q_SLOTS:
 
         // A file that has gone: the user is told, and the entry stays.
         QFile::remove(run.path("q.qnf"));
-        const int windows = w.openDocuments().size();
+        const qsizetype windows = w.openDocuments().size();
         w.mnuFileMRU_Click(3);
         QCOMPARE(run.prompts.texts().last(), QStringLiteral("File does not exist."));
         QCOMPARE(w.openDocuments().size(), windows);
@@ -1200,7 +1200,7 @@ private Q_SLOTS:
             QTest::qWait(20);
             return enter.isAccepted();
         };
-        const int before = w.openDocuments().size();
+        const qsizetype before = w.openDocuments().size();
         // Onto a text field of the class window: the classes open, nothing is pasted.
         frmDocument *first = w.activeDocument();
         QVERIFY(drop(first->txtClsName, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(run.path("notes.txt")),

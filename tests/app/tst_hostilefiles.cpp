@@ -150,7 +150,7 @@ private Q_SLOTS:
         ClassRecord rec;
         rec.txtClsName = QString(1024 * 1024, QLatin1Char('n'));
         for (int i = 0; i < 3; ++i)
-            rec.txtClsDesc[i] = QString(102400, QLatin1Char('a' + i));
+            rec.txtClsDesc[size_t(i)] = QString(102400, QLatin1Char(char('a' + i)));
         rec.txtParam22 = QStringLiteral("1.") + QString(40000, QLatin1Char('5'));
         DocState doc;
         doc.AuthName = QString(50000, QLatin1Char('m'));

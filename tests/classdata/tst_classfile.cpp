@@ -65,8 +65,8 @@ ClassRecord fullRecord()
     r.txtParam00 = QStringLiteral("7");
     r.cmbDefWeap = 3;
     for (int i = 0; i < ClassRecord::kItems; ++i) {
-        r.cmbItem[i] = i % 3 == 0 ? -1 : i;
-        r.txtNum[i] = i % 2 ? QString::number(i * 5) : QString();
+        r.cmbItem[size_t(i)] = i % 3 == 0 ? -1 : i;
+        r.txtNum[size_t(i)] = i % 2 ? QString::number(i * 5) : QString();
     }
     r.txtParam22 = QStringLiteral("1.5");
     r.txtParam28 = QStringLiteral(" 2 ");
@@ -77,11 +77,11 @@ ClassRecord fullRecord()
     r.txtParam40 = QStringLiteral("100");
     r.txtParam41 = QStringLiteral("1,5");
     for (int i = 0; i < ClassRecord::kMaxValues; ++i) {
-        r.cmbInv[i] = i == 2 ? -1 : 7 - i;
-        r.txtMaxVal[i] = QString::number(200 + i);
+        r.cmbInv[size_t(i)] = i == 2 ? -1 : 7 - i;
+        r.txtMaxVal[size_t(i)] = QString::number(200 + i);
     }
     for (int i = 0; i < ClassRecord::kForcePowers; ++i)
-        r.cmbFPVal[i] = i % 6 - 1;
+        r.cmbFPVal[size_t(i)] = i % 6 - 1;
     return r;
 }
 

@@ -108,9 +108,9 @@ ClassRecord randomRecord(QRandomGenerator &g, const ClassLists &lists)
     r.txtParam00 = randomText(g, 3);
     r.cmbDefWeap = choice(int(lists.weapons.size()));
     for (int k = 0; k < ClassRecord::kItems; ++k) {
-        r.cmbItem[k] = choice(lists.itemCount());
-        if (r.cmbItem[k] >= 0 && g.bounded(3))
-            r.txtNum[k] = pick(g, counts);
+        r.cmbItem[size_t(k)] = choice(lists.itemCount());
+        if (r.cmbItem[size_t(k)] >= 0 && g.bounded(3))
+            r.txtNum[size_t(k)] = pick(g, counts);
     }
     for (Field f : {Field::txtParam22, Field::txtParam23, Field::txtParam24, Field::txtParam25, Field::txtParam26,
                     Field::txtParam27, Field::txtParam28, Field::txtParam30, Field::txtParam31, Field::txtParam32,
@@ -119,9 +119,9 @@ ClassRecord randomRecord(QRandomGenerator &g, const ClassLists &lists)
     r.cmbParam38 = choice(int(lists.weapons.size()));
     r.cmbParam39 = choice(int(lists.weapons.size()));
     for (int k = 0; k < ClassRecord::kMaxValues; ++k) {
-        r.cmbInv[k] = choice(int(lists.invMaxVal.size()));
-        if (r.cmbInv[k] >= 0 && g.bounded(2))
-            r.txtMaxVal[k] = pick(g, maxValues);
+        r.cmbInv[size_t(k)] = choice(int(lists.invMaxVal.size()));
+        if (r.cmbInv[size_t(k)] >= 0 && g.bounded(2))
+            r.txtMaxVal[size_t(k)] = pick(g, maxValues);
     }
     for (int &rank : r.cmbFPVal)
         rank = choice(fields::kForceRanks);

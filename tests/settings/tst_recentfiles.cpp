@@ -14,7 +14,7 @@ Slots listOf(std::initializer_list<const char *> titles)
     Slots s;
     int i = 0;
     for (const char *t : titles) {
-        s[i] = Slot{QString::fromLatin1(t), QStringLiteral("/c/") + QString::fromLatin1(t)};
+        s[size_t(i)] = Slot{QString::fromLatin1(t), QStringLiteral("/c/") + QString::fromLatin1(t)};
         ++i;
     }
     return s;
@@ -63,7 +63,7 @@ void TestRecentFiles::recentFilesMoves()
     QFETCH(bool, changed);
     Slots s;
     for (int i = 0; i < 4; ++i)
-        s[i] = before[i].isEmpty() ? Slot{} : Slot{before[i], "/c/" + before[i]};
+        s[size_t(i)] = before[i].isEmpty() ? Slot{} : Slot{before[i], "/c/" + before[i]};
     QCOMPARE(recentfiles::addFile(s, "/c/" + added, added), changed);
     QCOMPARE(titles(s), after);
     for (const Slot &slot : s)
