@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     rec.txtClsName = QStringLiteral("Full Class");
     rec.txtClsDesc = {QString(200, QLatin1Char('d')), QString(200, QLatin1Char('e')), QString(200, QLatin1Char('f'))};
     for (int k = 0; k < ClassRecord::kItems; ++k)
-        rec.txtNum[k] = QString::number(10 * (k + 1));
+        rec.txtNum[size_t(k)] = QString::number(10 * (k + 1));
     DocState state;
     state.strFile = dir.filePath(QStringLiteral("full.qnf"));
     state.strFileTitle = QStringLiteral("full.qnf");
