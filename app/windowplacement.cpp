@@ -180,8 +180,26 @@ void MainWindowPlacement::place(const SettingsStore &store)
 
 void MainWindowPlacement::fitClient(QSize client)
 {
-    if (m_stored || !m_placing)
+    if (m_stored)
         return;
+    if (!m_placing) {
+        // Shown and framed already (a message at start shows the window before the first
+        // class exists): it grows now, in the frame it has, from where it is.
+        if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized()
+            || m_window->isFullScreen())
+            return;
+        const QRect inner = m_window->geometry(), outer = m_window->frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        const QSize outerSize = client.expandedTo(inner.size()).grownBy(frame);
+        m_placedOuter = windowplacement::clampToScreens(
+            PixelRect{outer.x(), outer.y(), outerSize.width(), outerSize.height()},
+            windowplacement::availableScreens());
+        const QRect fitted = toRect(m_placedOuter).marginsRemoved(frame);
+        if (fitted != inner)
+            m_window->setGeometry(fitted);
+        return;
+    }
     m_fitClient = client.expandedTo(QSize(m_placedOuter.width, m_placedOuter.height));
     // The frame is not known yet: the client size for now; settle() adds the frame.
     m_placedOuter = windowplacement::clampToScreens(

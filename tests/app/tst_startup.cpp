@@ -12,7 +12,10 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +128,13 @@ private Q_SLOTS:
         QVERIFY(!splash.isVisible());
         QVERIFY(main.isVisible());
         QCOMPARE(main.openDocuments().size(), 1);
+        // With no place stored, the first class window is whole in the window, also when a
+        // message showed the window before the class was made.
+        QMdiSubWindow *sub = main.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        QTRY_VERIFY_WITH_TIMEOUT(main.mdiArea()->viewport()->rect().contains(sub->geometry()), 5000);
+        QVERIFY(!main.mdiArea()->horizontalScrollBar()->isVisible());
+        QVERIFY(!main.mdiArea()->verticalScrollBar()->isVisible());
     }
 };
 
