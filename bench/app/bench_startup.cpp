@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the time from process start until quorlan's main window with Class 1 is shown
-// and its event loop is idle (the moment the program reports, on the monotonic clock), against a bare main window with one MDI child, both started
-// as child processes many times, turn about, under the same platform plugin (offscreen
+// and its event loop is idle (the moment the program reports, on the monotonic clock),
+// against the same windows built bare (bare_window.cpp: the splash with the same picture, a
+// main window of the same size, an MDI child of a class window's size holding on its one page
+// plain widgets of the kinds and numbers a class window holds, counted from quorlan's own
+// windows in a first run), both started as child processes many times, turn about, under the same platform plugin (offscreen
 // unless QT_QPA_PLATFORM says otherwise; xcb under xvfb-run works too). Every run gets a
 // fresh private HOME and config folder whose settings already hold an author, so that no
 // message box waits at start-up.
@@ -12,6 +15,7 @@
 // Usage: bench_startup [runs]        (default 31 runs of each program)
 #include "appsettings.h"
 #include "appinfo.h"
+#include "frmdocument.h"
 #include "frmmain.h"
 #include "frmsplash.h"
 #include "helpwindow.h"
@@ -26,12 +30,15 @@
 #include "benchrow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QMdiSubWindow>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -42,6 +49,7 @@
 namespace {
 
 const char *const kStagesArg = "--stages";
+const char *const kShapeArg = "--shape";
 
 double median(std::vector<double> v)
 {
@@ -113,8 +121,38 @@ Run runOnce(const QString &program, const QStringList &args, const QString &home
     return run;
 }
 
-// The start-up routine's steps, as it takes them, each timed; prints "step ms" lines.
-int timeStages(int argc, char **argv)
+// What the floor builds bare, as "--main WxH --child WxH --widgets Kind=N,..." lines:
+// the main window's size, the class window's, and the kinds and numbers of the widgets it
+// holds on all its pages, leaving out the parts a combo box or tab strip makes for itself.
+void printShape(const frmMain &main)
+{
+    const frmDocument *doc = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *d = qobject_cast<frmDocument *>(w))
+            doc = d;
+    if (!doc) {
+        std::fprintf(stderr, "no class window\n");
+        return;
+    }
+    QMap<QString, int> kinds;
+    for (const QWidget *c : doc->findChildren<QWidget *>()) {
+        bool inner = false;
+        for (const QObject *p = c->parent(); p && p != doc; p = p->parent())
+            inner = inner || qobject_cast<const QComboBox *>(p) || qobject_cast<const QTabBar *>(p);
+        if (!inner)
+            ++kinds[QString::fromLatin1(c->metaObject()->className())];
+    }
+    QStringList text;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        text << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    const QSize child = doc->size();
+    std::printf("--main\n%dx%d\n--child\n%dx%d\n--widgets\n%s\n", main.width(), main.height(), child.width(),
+                child.height(), qPrintable(text.join(QLatin1Char(','))));
+}
+
+// The start-up routine's steps, as it takes them, each timed; prints "step ms" lines (or,
+// with `shape`, what the floor builds).
+int timeStages(int argc, char **argv, bool shape = false)
 {
     QElapsedTimer t;
     t.start();
@@ -156,8 +194,15 @@ int timeStages(int argc, char **argv)
     step("load_lists_and_class_1");
     splash.close();
     main.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // Counted before quitting: quitting closes the windows.
+    QTimer::singleShot(0, &app, [&] {
+        if (shape)
+            printShape(main);
+        QCoreApplication::quit();
+    });
     QApplication::exec();
+    if (shape)
+        return 0;
     step("shown_until_idle");
     return 0;
 }
@@ -168,6 +213,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && qstrcmp(argv[1], kStagesArg) == 0)
         return timeStages(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], kShapeArg) == 0)
+        return timeStages(argc, argv, true);
 
     const int runs = argc >= 2 ? std::max(3, std::atoi(argv[1])) : 31;
     QTemporaryDir dir;
@@ -177,14 +224,26 @@ int main(int argc, char **argv)
     const QString quorlan = QString::fromLocal8Bit(QUORLAN_PROGRAM);
     const QString bare = QString::fromLocal8Bit(QUORLAN_BARE_PROGRAM);
 
+    // What the floor builds, counted from quorlan's own windows.
+    QByteArray shapeText;
+    if (runOnce(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(kShapeArg)}, home, &shapeText).exitMs < 0) {
+        std::fprintf(stderr, "the windows could not be counted\n");
+        return 1;
+    }
+    QStringList bareArgs;
+    for (const QByteArray &line : shapeText.split('\n'))
+        if (line.startsWith("--") || (!bareArgs.isEmpty() && !line.isEmpty()))
+            bareArgs << QString::fromLatin1(line);
+    std::printf("the floor: splash, main window and class window as quorlan's: %s\n", qPrintable(bareArgs.join(QLatin1Char(' '))));
+
     // A first run of each warms the file cache; it is not counted.
-    if (runOnce(quorlan, {}, home).idleMs < 0 || runOnce(bare, {}, home).idleMs < 0) {
+    if (runOnce(quorlan, {}, home).idleMs < 0 || runOnce(bare, bareArgs, home).idleMs < 0) {
         std::fprintf(stderr, "a program did not report its idle moment\n");
         return 1;
     }
     std::vector<double> qi, bi, qe, be;
     for (int i = 0; i < runs; ++i) {
-        const Run rb = runOnce(bare, {}, home);
+        const Run rb = runOnce(bare, bareArgs, home);
         const Run rq = runOnce(quorlan, {}, home);
         if (rb.idleMs < 0 || rq.idleMs < 0)
             return 1;
@@ -198,13 +257,13 @@ int main(int argc, char **argv)
     std::printf("start-up, median of %d runs each (platform %s)\n", runs,
                 platform.isEmpty() ? "offscreen" : platform.constData());
     std::printf("                                 until idle   until ended\n");
-    std::printf("  bare main window + MDI child  %8.2f ms   %8.2f ms\n", mbi, mbe);
+    std::printf("  the same windows built bare   %8.2f ms   %8.2f ms\n", mbi, mbe);
     std::printf("  quorlan, Class 1 shown        %8.2f ms   %8.2f ms\n", mqi, mqe);
-    std::printf("  ratio                         %8.2f      %8.2f      (goal until idle at most 1.50: %s)\n",
-                mqi / mbi, mqe / mbe, mqi / mbi <= 1.5 ? "met" : "NOT MET");
+    std::printf("  ratio                         %8.2f      %8.2f      (goal until idle at most 1.25: %s)\n",
+                mqi / mbi, mqe / mbe, mqi / mbi <= 1.25 ? "met" : "NOT MET");
 
     const QByteArray rowName = "start-up until idle, " + (platform.isEmpty() ? QByteArray("offscreen") : platform)
-                               + " (floor: bare main window and MDI child)";
+                               + " (floor: splash, main window, MDI child with the same widgets, bare)";
     bench::row(rowName.constData(), mqi, mbi, "x1.25", "ms");
 
     // Where the time goes: the steps, median of several runs.
