@@ -4,7 +4,9 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -33,12 +35,37 @@ namespace ansi {
 
 QString decode(QByteArrayView bytes)
 {
-    QString out;
-    out.resize(bytes.size());
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[size_t(b - 0x80)]) : QChar(char16_t(b));
+    if (bytes.isEmpty()) {
+        QString empty; // empty, not null, as before
+        empty.resize(0);
+        return empty;
+    }
+    // Windows-1252 is Latin-1 but for 0x80 to 0x9F: Qt's widening of Latin-1 (vectorised)
+    // does the text, and only those bytes are put right afterwards. Eight bytes at a time
+    // are looked at for a high bit, which ASCII text never has.
+    QString out = QString::fromLatin1(bytes);
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (;;) {
+        for (; i + 8 <= n; i += 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        if (i >= n)
+            break;
+        QChar *d = nullptr;
+        const qsizetype stop = std::min(n, i + 8);
+        for (; i < stop; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if (b >= 0x80 && b < 0xA0) {
+                if (!d)
+                    d = out.data();
+                d[i] = QChar(kHigh[size_t(b - 0x80)]);
+            }
+        }
     }
     return out;
 }

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void everyByteRoundTrips();
     void highBytesAreWindows1252();
     void encodesWhatItCannotHoldAsQuestionMarks();
+    void decodesHighBytesAnywhereInALine();
 };
 
 void TestAnsiText::everyByteRoundTrips()
@@ -46,6 +47,27 @@ void TestAnsiText::encodesWhatItCannotHoldAsQuestionMarks()
     QCOMPARE(ansi::encode(s), QByteArray("a?\xe9??"));
     QVERIFY(!ansi::canEncode(s));
     QVERIFY(ansi::canEncode(QStringLiteral("\u201cquoted\u201d \u2122")));
+}
+
+// A line is read eight bytes at a time: a byte of 0x80 to 0x9F is mapped wherever it stands,
+// in a word, across the words or in the short tail, and the bytes around it stay as they are.
+void TestAnsiText::decodesHighBytesAnywhereInALine()
+{
+    QCOMPARE(ansi::decode(QByteArrayView()), QString());
+    QVERIFY(!ansi::decode(QByteArrayView()).isNull());
+    for (int size = 1; size <= 20; ++size)
+        for (int at = 0; at < size; ++at)
+            for (const auto &[byte, ch] : {std::pair{'\x80', u'\u20AC'}, std::pair{'\x9F', u'\u0178'}}) {
+                QByteArray bytes(size, 'x');
+                bytes[at] = byte;
+                QString want(size, QLatin1Char('x'));
+                want[at] = QChar(ch);
+                if (at + 1 < size) { // Latin-1 beside it stays Latin-1
+                    bytes[at + 1] = '\xE9';
+                    want[at + 1] = QChar(0xE9);
+                }
+                QCOMPARE(ansi::decode(bytes), want);
+            }
 }
 
 QTEST_APPLESS_MAIN(TestAnsiText)
