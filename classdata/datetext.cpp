@@ -295,8 +295,46 @@ std::optional<QDateTime> parseOwn(const QString &s, const Formats &formats, cons
     return std::nullopt;
 }
 
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or with a "T", every field its full width in ASCII
+// digits, as the program and most others write ISO dates. Qt's reader below (which looks
+// at each format in turn, and takes more) costs much more per date; this one gives what it
+// would give, and leaves every other text, and any date or time that is not a valid one
+// here (a time the clocks skip, say), to it.
+std::optional<QDateTime> quickIso(QStringView s)
+{
+    if (s.size() != 10 && s.size() != 19)
+        return std::nullopt;
+    auto digits = [&](qsizetype at, qsizetype count, int &out) {
+        out = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' || !digits(8, 2, d))
+        return std::nullopt;
+    if (s.size() == 19
+        && ((s[10] != u' ' && s[10] != u'T') || !digits(11, 2, h) || s[13] != u':' || !digits(14, 2, mi)
+            || s[16] != u':' || !digits(17, 2, sec)))
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime dt(date, time);
+    if (!dt.isValid() || dt.date() != date || dt.time() != time)
+        return std::nullopt;
+    return dt;
+}
+
 std::optional<QDateTime> parseIso(const QString &s)
 {
+    if (auto quick = quickIso(s))
+        return quick;
     for (const char *f : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid())

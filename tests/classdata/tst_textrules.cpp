@@ -14,6 +14,8 @@ private Q_SLOTS:
     void datesRoundTrip();
     void readsForeignDateForms();
     void datesBetweenLocales();
+    void readsIsoAsQtDoes_data();
+    void readsIsoAsQtDoes();
     void twoDecimals_data();
     void twoDecimals();
     void roundedInteger_data();
@@ -195,6 +197,47 @@ void TestTextRules::datesBetweenLocales()
         }
     }
     QVERIFY(kept > 0); // the ambiguous dates of other forms were there to keep
+}
+
+void TestTextRules::readsIsoAsQtDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("date and time") << "2026-12-20 18:42:07" << true;
+    QTest::newRow("with T") << "2026-12-20T18:42:07" << true;
+    QTest::newRow("date alone") << "2026-12-20" << true;
+    QTest::newRow("midnight") << "2026-12-20 00:00:00" << true;
+    QTest::newRow("leap day") << "2024-02-29 23:59:59" << true;
+    QTest::newRow("first year") << "0001-01-01 00:00:01" << true;
+    QTest::newRow("last year") << "9999-12-31 23:59:59" << true;
+    QTest::newRow("no such day") << "2026-02-29 12:00:00" << false;
+    QTest::newRow("no such month") << "2026-13-01" << false;
+    QTest::newRow("hour 24") << "2026-12-20 24:00:00" << false;
+    QTest::newRow("second 60") << "2026-12-20 12:00:60" << false;
+    QTest::newRow("other separator") << "2026-12-20_12:00:00" << false;
+    QTest::newRow("digit past ASCII") << QString::fromUtf16(u"2026-12-2\u0660 12:00:00") << false;
+}
+
+// ISO dates as class files of other programs hold them read exactly as Qt's own reader of
+// these forms reads them.
+void TestTextRules::readsIsoAsQtDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QDateTime qt;
+    for (const char *f : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"})
+        if (!qt.isValid())
+            qt = QDateTime::fromString(text, QLatin1String(f));
+    QCOMPARE(qt.isValid(), read);
+    for (const QLocale &l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::German, QLocale::Germany)}) {
+        const auto got = datetext::parse(text, l);
+        QCOMPARE(got.has_value(), read);
+        if (got) {
+            QCOMPARE(*got, qt);
+            QCOMPARE(got->timeSpec(), qt.timeSpec());
+        }
+    }
 }
 
 void TestTextRules::twoDecimals_data()
