@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numtext.h"
 
+#include <cstring>
+
 namespace {
 
 bool isBlank(QChar c)
@@ -125,12 +127,67 @@ bool allZero(const QString &digits)
     return true;
 }
 
+// twoDecimals() for the texts a class holds nearly always ("100", "1.5"): ASCII digits
+// with at most one "." or "," among them, short enough that no limit applies. The same
+// rounding as roundedDigits() (half away from zero: up when the first dropped digit is 5 or
+// more), without the strings in between: every exported number and every check passes
+// here. nullopt for any other text, which the general reader then takes.
+std::optional<QString> plainTwoDecimals(QStringView text)
+{
+    constexpr qsizetype kMax = 64;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kMax)
+        return std::nullopt;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' || c == u',') {
+            if (point >= 0)
+                return std::nullopt;
+            point = i;
+        } else if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+    }
+    if (n == 1 && point == 0)
+        return std::nullopt; // a separator alone
+    const qsizetype wholeEnd = point < 0 ? n : point;
+    // The whole part and two decimals as one run of digits, with a zero in front for a carry.
+    char digits[kMax + 4];
+    qsizetype size = 0;
+    digits[size++] = '0';
+    for (qsizetype i = 0; i < wholeEnd; ++i)
+        digits[size++] = char(text[i].unicode());
+    const qsizetype frac = point < 0 ? 0 : n - point - 1;
+    for (qsizetype k = 0; k < 2; ++k)
+        digits[size++] = k < frac ? char(text[point + 1 + k].unicode()) : '0';
+    if (frac > 2 && text[point + 3].unicode() >= u'5') {
+        qsizetype i = size - 1;
+        while (digits[i] == '9')
+            digits[i--] = '0';
+        ++digits[i];
+    }
+    // Leading zeros off, but one before the point.
+    qsizetype lead = 0;
+    while (lead < size - 3 && digits[lead] == '0')
+        ++lead;
+    char out[kMax + 5];
+    const qsizetype whole = size - 2 - lead;
+    std::memcpy(out, digits + lead, size_t(whole));
+    out[whole] = '.';
+    out[whole + 1] = digits[size - 2];
+    out[whole + 2] = digits[size - 1];
+    return QString::fromLatin1(out, whole + 3);
+}
+
 } // namespace
 
 namespace numtext {
 
 std::optional<QString> twoDecimals(QStringView text)
 {
+    if (auto quick = plainTwoDecimals(text))
+        return quick;
     const auto d = parseDecimal(text, /*allowComma=*/true, /*allowExponent=*/true);
     if (!d)
         return std::nullopt;

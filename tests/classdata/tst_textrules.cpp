@@ -260,6 +260,23 @@ void TestTextRules::twoDecimals_data()
     QTest::newRow("carry") << "9.995" << "10.00";
     QTest::newRow("leading zeros") << "007" << "7.00";
     QTest::newRow("large") << "123456789012345678901234567890" << "123456789012345678901234567890.00";
+    // Plain digits take a quicker road; these are its edges.
+    QTest::newRow("zero") << "0" << "0.00";
+    QTest::newRow("zeros") << "000.000" << "0.00";
+    QTest::newRow("zeros that round up") << "000.005" << "0.01";
+    QTest::newRow("comma half") << "0,125" << "0.13";
+    QTest::newRow("carry to one") << "0.995" << "1.00";
+    QTest::newRow("carry through nines") << "99.999" << "100.00";
+    QTest::newRow("below half after five") << "1.2349999" << "1.23";
+    QTest::newRow("five then digits") << "1.2350001" << "1.24";
+    QTest::newRow("leading comma") << ",5" << "0.50";
+    QTest::newRow("trailing comma") << "12," << "12.00";
+    QTest::newRow("point alone") << "." << "";
+    QTest::newRow("comma alone") << "," << "";
+    QTest::newRow("point and comma") << "1.5,0" << "";
+    QTest::newRow("digit past ASCII") << QString::fromUtf16(u"1\u0661") << "";
+    QTest::newRow("64 characters") << QString(60, QLatin1Char('9')) + ".995" << "1" + QString(60, QLatin1Char('0')) + ".00";
+    QTest::newRow("65 characters") << QString(61, QLatin1Char('9')) + ".995" << "1" + QString(61, QLatin1Char('0')) + ".00";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("blank") << "  " << "";
     QTest::newRow("text") << "abc" << "";
@@ -288,6 +305,9 @@ void TestTextRules::twoDecimals()
         QVERIFY2(!got.has_value(), qPrintable(got.value_or(QString())));
     else
         QCOMPARE(got.value_or(QStringLiteral("<none>")), want);
+    // A blank in front makes no difference, and it takes the general reader past the
+    // quicker one for plain digits: both give the same.
+    QCOMPARE(numtext::twoDecimals(QLatin1Char(' ') + text), got);
     // Every number written reads back as itself.
     if (got)
         QCOMPARE(numtext::twoDecimals(*got).value_or(QStringLiteral("<none>")), *got);
