@@ -210,6 +210,24 @@ std::optional<QString> twoDecimals(QStringView text)
 
 std::optional<qint64> roundedInteger(QStringView text)
 {
+    // A list position as the program writes it (" 5 "): blanks and up to nine ASCII digits,
+    // read without the general reader's strings. It gives what that one gives.
+    {
+        qsizetype i = 0, end = text.size();
+        while (i < end && isBlank(text[i]))
+            ++i;
+        while (end > i && isBlank(text[end - 1]))
+            --end;
+        if (end > i && end - i <= 9) {
+            qint64 v = 0;
+            for (qsizetype k = i; k < end && v >= 0; ++k) {
+                const char16_t c = text[k].unicode();
+                v = c >= u'0' && c <= u'9' ? v * 10 + (c - u'0') : -1;
+            }
+            if (v >= 0)
+                return v;
+        }
+    }
     const auto d = parseDecimal(text, /*allowComma=*/false, /*allowExponent=*/false);
     if (!d)
         return std::nullopt;

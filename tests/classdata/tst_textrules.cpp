@@ -326,6 +326,14 @@ void TestTextRules::roundedInteger_data()
     QTest::newRow("above half") << "2.51" << qint64(3) << true;
     QTest::newRow("text") << "x" << qint64(0) << false;
     QTest::newRow("empty") << "" << qint64(0) << false;
+    // Positions as the program writes them take a quicker road; these are its edges.
+    QTest::newRow("tabs") << "\t12\t" << qint64(12) << true;
+    QTest::newRow("leading zeros") << "007" << qint64(7) << true;
+    QTest::newRow("nine digits") << "999999999" << qint64(999999999) << true;
+    QTest::newRow("ten digits") << "1234567890" << qint64(1234567890) << true;
+    QTest::newRow("blank inside") << "1 2" << qint64(0) << false;
+    QTest::newRow("blanks alone") << "  " << qint64(0) << false;
+    QTest::newRow("digit past ASCII") << QString::fromUtf16(u"\u0661") << qint64(0) << false;
 }
 
 void TestTextRules::roundedInteger()
@@ -337,6 +345,9 @@ void TestTextRules::roundedInteger()
     QCOMPARE(got.has_value(), ok);
     if (ok)
         QCOMPARE(*got, want);
+    // A plus sign takes the general reader past the quicker one: both give the same.
+    if (!text.contains(QLatin1Char('-')) && !text.trimmed().isEmpty())
+        QCOMPARE(numtext::roundedInteger(QLatin1Char('+') + text.trimmed()), got);
 }
 
 void TestTextRules::pathHelpers()
