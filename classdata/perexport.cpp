@@ -83,11 +83,16 @@ bool breaksLine(QByteArrayView value)
     return value.contains('\r') || value.contains('\n');
 }
 
-void paramLine(QByteArray &out, int number, bool padded, const QByteArray &value)
+void paramLine(QByteArray &out, int number, bool padded, QByteArrayView value)
 {
     if (breaksLine(value))
         return;
-    out += "param " + paramNumber(number, padded) + ": " + value + "\r\n";
+    // Appended piece by piece: a sum of byte arrays would make and copy one for each "+".
+    out += "param ";
+    out += paramNumber(number, padded);
+    out += ": ";
+    out += value;
+    out += "\r\n";
 }
 
 QString rankText(int position)
