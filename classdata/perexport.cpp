@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <charconv>
+#include <cstring>
+
 
 namespace {
 
@@ -68,14 +71,6 @@ const ListEntry *selected(const ExportSource &src, FieldRef f)
     }
 }
 
-QByteArray paramNumber(int number, bool padded)
-{
-    QByteArray s = QByteArray::number(number);
-    if (padded && s.size() < 2)
-        s.prepend('0');
-    return s;
-}
-
 // A value holding a line break would split its line: the export refuses such a class,
 // and the text without the checks leaves the line out.
 bool breaksLine(QByteArrayView value)
@@ -83,16 +78,36 @@ bool breaksLine(QByteArrayView value)
     return value.contains('\r') || value.contains('\n');
 }
 
+// "param NN: value" and CR LF, written straight into the file's bytes: a sum of byte arrays
+// would make and copy a new one for each piece, and an export is mostly these lines.
 void paramLine(QByteArray &out, int number, bool padded, QByteArrayView value)
 {
     if (breaksLine(value))
         return;
-    // Appended piece by piece: a sum of byte arrays would make and copy one for each "+".
-    out += "param ";
-    out += paramNumber(number, padded);
-    out += ": ";
-    out += value;
-    out += "\r\n";
+    char num[16];
+    char *numEnd = std::to_chars(num + 1, num + sizeof num, number).ptr;
+    char *numStart = num + 1;
+    if (padded && numEnd - numStart < 2)
+        *--numStart = '0';
+    const qsizetype numSize = numEnd - numStart;
+    const qsizetype at = out.size();
+    out.resize(at + 6 + numSize + 2 + value.size() + 2);
+    char *d = out.data() + at;
+    std::memcpy(d, "param ", 6);
+    std::memcpy(d + 6, numStart, size_t(numSize));
+    d += 6 + numSize;
+    std::memcpy(d, ": ", 2);
+    if (!value.isEmpty())
+        std::memcpy(d + 2, value.data(), size_t(value.size()));
+    std::memcpy(d + 2 + value.size(), "\r\n", 2);
+}
+
+// A line whose value is a number.
+void paramLine(QByteArray &out, int number, bool padded, qint64 value)
+{
+    char digits[24];
+    const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    paramLine(out, number, padded, QByteArrayView(digits, end - digits));
 }
 
 QString rankText(int position)
@@ -352,8 +367,7 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
         case Code:
         case CodeLess120:
             if (const ListEntry *e = selected(src, p.field))
-                paramLine(out, p.param, p.padded,
-                          QByteArray::number(qint64(e->code) - (p.rule == CodeLess120 ? 120 : 0)));
+                paramLine(out, p.param, p.padded, qint64(e->code) - (p.rule == CodeLess120 ? 120 : 0));
             break;
         case Number:
             PrintNumParam(out, fields::text(r, p.field), p.param);
@@ -371,7 +385,7 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
             const ListEntry *e = selected(src, p.field);
             if (!e || hasLineBreak(count))
                 break; // a problem: the export refuses the class
-            paramLine(out, p.param, p.padded, QByteArray::number(e->code));
+            paramLine(out, p.param, p.padded, qint64(e->code));
             paramLine(out, p.param + 1, p.padded, ansi::encode(count));
             break;
         }
