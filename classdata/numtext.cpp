@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numtext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -240,6 +241,11 @@ std::optional<qint64> roundedInteger(QStringView text)
 
 std::optional<QString> countProblem(QStringView text)
 {
+    // Up to nine ASCII digits, as counts are nearly always written: fine, and far below the
+    // largest count, without the general readers' strings.
+    if (!text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
     const auto plain = parseDecimal(text, /*allowComma=*/false, /*allowExponent=*/false);
     const auto number = twoDecimals(text);
     qsizetype i = 0;

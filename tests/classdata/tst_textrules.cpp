@@ -18,6 +18,8 @@ private Q_SLOTS:
     void readsIsoAsQtDoes();
     void twoDecimals_data();
     void twoDecimals();
+    void countProblem_data();
+    void countProblem();
     void roundedInteger_data();
     void roundedInteger();
     void pathHelpers();
@@ -311,6 +313,37 @@ void TestTextRules::twoDecimals()
     // Every number written reads back as itself.
     if (got)
         QCOMPARE(numtext::twoDecimals(*got).value_or(QStringLiteral("<none>")), *got);
+}
+
+void TestTextRules::countProblem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("want"); // empty: a count as the game reads it
+    QTest::newRow("zero") << "0" << "";
+    QTest::newRow("plain") << "150" << "";
+    QTest::newRow("leading zeros") << "007" << "";
+    QTest::newRow("nine digits") << "999999999" << "";
+    QTest::newRow("largest") << "2147483647" << "";
+    QTest::newRow("past the largest") << "2147483648" << "is more than the largest count, 2147483647";
+    QTest::newRow("fraction") << "1.5" << "";
+    QTest::newRow("fraction rounds past the largest") << "2147483647.995"
+                                                      << "is more than the largest count, 2147483647";
+    QTest::newRow("below zero") << "-5" << "is below zero";
+    QTest::newRow("sign") << "+5" << "is not written as the game reads numbers (5.00 would be)";
+    QTest::newRow("comma") << "1,5" << "is not written as the game reads numbers (1.50 would be)";
+    QTest::newRow("word") << "lots" << "is not a number";
+    QTest::newRow("digit past ASCII") << QString::fromUtf16(u"\u0661") << "is not a number";
+}
+
+void TestTextRules::countProblem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, want);
+    const auto got = numtext::countProblem(text);
+    QCOMPARE(got.value_or(QString()), want);
+    // Blanks around a count are allowed; one in front takes the general readers past the
+    // quicker road for plain digits: both give the same.
+    QCOMPARE(numtext::countProblem(QLatin1Char(' ') + text), got);
 }
 
 void TestTextRules::roundedInteger_data()
