@@ -4,6 +4,7 @@
 
 #include "classarea.h"
 #include "icons.h"
+#include "plaintext.h"
 #include "recentfiles.h"
 
 #include <QMdiArea>
@@ -255,8 +256,8 @@ void frmMain::rebuildWindowMenu()
     int n = 0;
     for (QMdiSubWindow *sub : subs) {
         ++n;
-        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle())
-                                    : QStringLiteral("%1 %2").arg(n).arg(sub->windowTitle());
+        const QString title = plaintext::menuText(sub->windowTitle());
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : QStringLiteral("%1 %2").arg(n).arg(title);
         QAction *a = mnuWindow->addAction(text);
         a->setObjectName(QStringLiteral("mnuWindowList_%1").arg(n));
         a->setCheckable(true);

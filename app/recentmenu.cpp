@@ -52,7 +52,7 @@ void RecentFilesView::update()
 {
     for (int i = 0; i < kSlots; ++i) {
         const recentfiles::Slot &slot = m_model.slots()[size_t(i)];
-        m_entries[size_t(i)]->setText(recentfiles::caption(i, slot.title));
+        m_entries[size_t(i)]->setText(recentfiles::caption(i, plaintext::menuText(slot.title)));
         // A menu entry's tooltip is its text unless set; a menu that shows tooltips must
         // not take a file name for markup.
         m_entries[size_t(i)]->setToolTip(plaintext::toolTip(slot.title));
@@ -63,7 +63,7 @@ void RecentFilesView::update()
         }
         // The button's own text is the file title; it shows as the tooltip.
         QAction *button = m_buttons[size_t(i)];
-        button->setText(slot.title);
+        button->setText(plaintext::menuText(slot.title));
         button->setToolTip(plaintext::toolTip(slot.title));
         button->setEnabled(!slot.isEmpty());
     }

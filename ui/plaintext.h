@@ -10,4 +10,8 @@ namespace plaintext {
 
 QString toolTip(const QString &text);
 
+// A menu entry or a button takes "&" as the mark of its access key: an "&" of the text
+// itself is doubled, so it shows as written and claims no key.
+QString menuText(const QString &text);
+
 } // namespace plaintext

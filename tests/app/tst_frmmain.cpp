@@ -1007,6 +1007,24 @@ private Q_SLOTS:
         QVERIFY(splash.lblVersion->font().bold());
     }
 
+    // An "&" of a file name or class title is text, not the mark of an access key, in the
+    // Window menu, the recent files and their toolbar buttons.
+    void ampersandsShowAsWritten()
+    {
+        Run run;
+        frmMain &w = run.start();
+        run.prompts.files.push_back(run.writeClass(QStringLiteral("R&D.qnf"), QStringLiteral("Tom & Jerry")));
+        w.mnuFileOpen_Click();
+        QCOMPARE(run.active()->windowTitle(), QStringLiteral("Tom & Jerry version 1 - [R&D.qnf]"));
+        Q_EMIT w.mnuWindow->aboutToShow();
+        auto *item = w.findChild<QAction *>(QStringLiteral("mnuWindowList_2"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("&2 Tom && Jerry version 1 - [R&&D.qnf]"));
+        QCOMPARE(w.mnuFileMRU[0]->text(), QStringLiteral("&1 R&&D.qnf"));
+        QCOMPARE(w.toolButton("MRU1")->text(), QStringLiteral("R&&D.qnf"));
+        QCOMPARE(w.toolButton("MRU1")->toolTip(), QStringLiteral("R&D.qnf"));
+    }
+
     void recentFilesFollowOpenAndSave()
     {
         Run run;
