@@ -93,6 +93,19 @@ QByteArray encode(QStringView text)
     return out;
 }
 
+qsizetype encodedSize(QStringView text)
+{
+    // A pair is a high surrogate followed by a low one; no unit can be both, so the pairs
+    // encode() finds are exactly the places where one stands before the other. Counted
+    // without a branch, so that the loop runs over a long text in vector steps.
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        pairs += qsizetype((p[i] & 0xFC00) == 0xD800) & qsizetype((p[i + 1] & 0xFC00) == 0xDC00);
+    return n - pairs;
+}
+
 bool canEncode(QStringView text)
 {
     for (char32_t cp : text.toUcs4())

@@ -20,6 +20,10 @@ QString decode(QByteArrayView bytes);
 // Characters that Windows-1252 cannot hold are written as "?", one per character.
 QByteArray encode(QStringView text);
 
+// The number of bytes encode() makes of the text, without making them: one a character,
+// a pair of surrogates being one.
+qsizetype encodedSize(QStringView text);
+
 // True when encode() keeps every character of the text.
 bool canEncode(QStringView text);
 

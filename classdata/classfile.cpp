@@ -233,9 +233,11 @@ QList<Loss> losses(const ClassRecord &rec)
             continue;
         const QString &t = fields::text(rec, l.field);
         // A character is one byte in the file ("?" for one that Windows-1252 lacks, also
-        // for a pair of surrogates): the length in characters bounds it from above.
-        if (t.size() > kMaxLine && ansi::encode(t).size() > kMaxLine)
-            out << Loss{l.field, tooLong(ansi::encode(t).size()), true};
+        // for a pair of surrogates): the length in characters bounds it from above. This
+        // runs after every change, so a long text is counted, not encoded.
+        const qsizetype bytes = t.size() > kMaxLine ? ansi::encodedSize(t) : t.size();
+        if (bytes > kMaxLine)
+            out << Loss{l.field, tooLong(bytes), true};
         else if (l.kind != LineKind::Extra && t == QLatin1String("Null"))
             out << Loss{l.field,
                         l.field.field == Field::txtParam00

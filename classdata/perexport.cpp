@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -155,7 +156,21 @@ namespace {
 // one would add lines (a "param" line of the file's choosing) to the file.
 bool hasLineBreak(const QString &t)
 {
-    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+    // One pass for both characters (the checks run after every change, over texts that may
+    // hold megabytes), in blocks without a branch inside, which the compiler makes vector
+    // steps of.
+    constexpr qsizetype kBlock = 256;
+    const char16_t *p = QStringView(t).utf16();
+    const qsizetype n = t.size();
+    for (qsizetype at = 0; at < n; at += kBlock) {
+        const qsizetype end = std::min(n, at + kBlock);
+        bool found = false;
+        for (qsizetype i = at; i < end; ++i)
+            found |= (p[i] == u'\n') | (p[i] == u'\r');
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 const QString kLineBreak = QStringLiteral("the text holds a line break, which would start a line of its own "

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void highBytesAreWindows1252();
     void encodesWhatItCannotHoldAsQuestionMarks();
     void decodesHighBytesAnywhereInALine();
+    void encodedSizeCountsWhatEncodeMakes_data();
+    void encodedSizeCountsWhatEncodeMakes();
 };
 
 void TestAnsiText::everyByteRoundTrips()
@@ -68,6 +70,29 @@ void TestAnsiText::decodesHighBytesAnywhereInALine()
                 }
                 QCOMPARE(ansi::decode(bytes), want);
             }
+}
+
+// The size is counted without encoding: a pair of surrogates is one byte, a lone one (either
+// half, in any order) a byte of its own.
+void TestAnsiText::encodedSizeCountsWhatEncodeMakes_data()
+{
+    QTest::addColumn<QString>("text");
+    const char16_t hi = 0xD83D, lo = 0xDE00;
+    auto units = [](std::initializer_list<char16_t> u) { return QString::fromUtf16(u.begin(), qsizetype(u.size())); };
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain and high bytes") << QStringLiteral("a\u20ac\u00e9\u4e2d");
+    QTest::newRow("pair") << units({hi, lo});
+    QTest::newRow("pairs side by side") << units({hi, lo, hi, lo, u'x'});
+    QTest::newRow("high then pair") << units({hi, hi, lo});
+    QTest::newRow("low then high") << units({lo, hi});
+    QTest::newRow("high at the end") << units({u'a', hi});
+    QTest::newRow("low at the start") << units({lo, u'a', hi, lo});
+}
+
+void TestAnsiText::encodedSizeCountsWhatEncodeMakes()
+{
+    QFETCH(QString, text);
+    QCOMPARE(ansi::encodedSize(text), ansi::encode(text).size());
 }
 
 QTEST_APPLESS_MAIN(TestAnsiText)

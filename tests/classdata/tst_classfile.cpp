@@ -245,6 +245,23 @@ void TestClassFile::refusesLinesItCouldNotReadBack()
                          .arg(size)
                          .arg(classfile::kMaxLine));
     }
+    // A pair of surrogates is one byte: a text one unit too long but holding a pair fits,
+    // one more character does not, and the check and the writer give the same length.
+    {
+        ClassRecord r;
+        r.txtClsDesc[1] = QString(classfile::kMaxLine - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600");
+        QVERIFY(classfile::losses(r).isEmpty());
+        QVERIFY(mdlSaveQNF::classFile(r, sampleDoc(), us()).ok());
+        r.txtClsDesc[1] += QLatin1Char('b');
+        const QList<classfile::Loss> lost = classfile::losses(r);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(lost[0].refused);
+        const QString tooLong = QStringLiteral("the text is %1 characters long; a line of a class file holds at most %2")
+                                    .arg(classfile::kMaxLine + 1)
+                                    .arg(classfile::kMaxLine);
+        QCOMPARE(lost[0].reason, tooLong);
+        QVERIFY(mdlSaveQNF::classFile(r, sampleDoc(), us()).problem().reason.endsWith(tooLong));
+    }
     // Texts of NUL bytes beside every letter would read back as UTF-16: refused too, while
     // a NUL here and there is a byte like any other.
     ClassRecord wide;

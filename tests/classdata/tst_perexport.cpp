@@ -63,6 +63,7 @@ private Q_SLOTS:
     void cautionsSayWhatTheGameGets_data();
     void cautionsSayWhatTheGameGets();
     void typedItemsAreNamedInProblems();
+    void lineBreakAnywhereInALongText();
     void textWithoutChecksHasNoBrokenLines();
     void writesThroughATemporaryFile();
 };
@@ -215,6 +216,23 @@ void TestPerExport::typedItemsAreNamedInProblems()
     QVERIFY(perexport::problems(r, smallLists(), &typed).isEmpty());
     const ExportSource src{r, DocState(), smallLists(), &typed};
     QCOMPARE(perexport::problemMessages(src), QStringList());
+}
+
+// A line break anywhere in a long text is found: at either end, and on either side of
+// where the check's blocks meet.
+void TestPerExport::lineBreakAnywhereInALongText()
+{
+    const qsizetype size = 1000;
+    for (const qsizetype at : {qsizetype(0), qsizetype(255), qsizetype(256), qsizetype(511), qsizetype(512), size - 1})
+        for (const QChar brk : {QLatin1Char('\n'), QLatin1Char('\r')}) {
+            ClassRecord r;
+            r.txtClsDesc[2] = QString(size, QLatin1Char('x'));
+            QVERIFY(perexport::problems(r, smallLists()).isEmpty());
+            r.txtClsDesc[2][at] = brk;
+            const QList<perexport::FieldProblem> found = perexport::problems(r, smallLists());
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found[0].field, (FieldRef{Field::txtClsDesc, 2}));
+        }
 }
 
 void TestPerExport::textWithoutChecksHasNoBrokenLines()
