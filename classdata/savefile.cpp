@@ -288,6 +288,27 @@ void takeLeftover(const QString &path, ProcessId owner)
     ::DeleteFileW(wide(native));
 }
 
+// Moves the temporary file over the target. Windows refuses to replace a file that is
+// open, even one opened to let others delete it: another program reading it at that moment
+// (a second editor starting, a virus scanner, a backup) makes the move fail with "access
+// denied" or a sharing violation. Readers hold a file briefly, so the move is tried again
+// for a while before the failure is reported; the target stays whole meanwhile.
+bool moveOver(const QString &tmp, const QString &target, DWORD how)
+{
+    constexpr int kTries = 40; // some 2 seconds in all
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(wide(tmp), wide(target), how))
+            return true;
+        const DWORD err = ::GetLastError();
+        if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION)
+            || attempt == kTries) {
+            ::SetLastError(err);
+            return false;
+        }
+        ::Sleep(DWORD(std::min(attempt, 10) * 5));
+    }
+}
+
 // The bytes into a fresh file beside the target, then moved over it. Qt's QSaveFile would
 // name its temporary file after the target, so one left by a killed run could not be told
 // from a user's file nor from one still being written; this names it after the process,
@@ -356,7 +377,7 @@ Status writeFile(const QString &path, const QString &target, const QByteArray &b
         return Problem{path, 0, systemError(err)};
     }
     const DWORD how = MOVEFILE_REPLACE_EXISTING | (flush == Flush::Now ? MOVEFILE_WRITE_THROUGH : 0);
-    if (!::MoveFileExW(wide(tmp), wide(native), how)) {
+    if (!moveOver(tmp, native, how)) {
         err = ::GetLastError();
         ::DeleteFileW(wide(tmp));
         return Problem{path, 0, systemError(err)};

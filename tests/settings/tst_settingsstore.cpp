@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -46,8 +48,10 @@ int runAsWriter(const QStringList &args)
         for (int i = 0; i < count; ++i) {
             IniSettingsStore store(path);
             store.write(QStringLiteral("W"), name + QString::number(i), QStringLiteral("v"));
-            if (!store.sync())
+            if (const Status s = store.sync(); !s) {
+                std::fprintf(stderr, "%s\n", qPrintable(s.problem().reason));
                 return 1;
+            }
         }
         return 0;
     }
