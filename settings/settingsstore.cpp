@@ -4,12 +4,16 @@
 #include "appinfo.h"
 #include "savefile.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include "winregistry.h"
@@ -119,6 +123,29 @@ bool putAside(const QString &path)
     return QFile::rename(path, bad);
 }
 
+// Takes the writers' lock, waiting at most `timeoutMs` for another writer. QLockFile takes
+// over a lock whose program is gone, but a writer killed between making the lock file and
+// writing its process id into it leaves the file empty, and such a file QLockFile takes over
+// only once it is half a minute old: every save failed until then. An empty (or unreadable)
+// lock file a second old is taken over as well. Removing it fails while its maker holds it,
+// on Windows because the maker keeps it open without letting it be deleted, elsewhere
+// because of the maker's file lock; the second covers the moment between its making and
+// that lock.
+bool lockForWriting(QLockFile &lock, const QString &lockPath, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock.tryLock(int(std::min<qint64>(deadline.remainingTime(), 250))))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        const QFileInfo info(lockPath);
+        if (!lock.getLockInfo(nullptr, nullptr, nullptr) && info.exists()
+            && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > 1000)
+            lock.removeStaleLockFile();
+    }
+}
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
@@ -165,8 +192,9 @@ Status IniSettingsStore::sync()
     // One writer at a time: between reading the file again and putting the new one in its
     // place, nobody else may write it. A lock left by a program that was killed is taken
     // over (QLockFile knows the process is gone).
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000))
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!lockForWriting(lock, lockPath, 10000))
         return failed(lock.error() == QLockFile::LockFailedError
                           ? QStringLiteral("another program has been writing it for too long")
                           : QStringLiteral("its lock file %1 cannot be made").arg(shown(m_path + QStringLiteral(".lock"))));

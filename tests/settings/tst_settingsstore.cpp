@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void groupsAreWrittenWhole();
     void twoWritersLoseNothing();
     void killedWriterLeavesTheFileWhole();
+    void emptyLockFileIsTakenOver();
     void linkIsWrittenThrough();
     void keepsTheOldFileOnFailure_data();
     void keepsTheOldFileOnFailure();
@@ -322,8 +324,28 @@ void TestSettingsStore::killedWriterLeavesTheFileWhole()
     QCOMPARE(big.size(), 200 * 1024);
     QCOMPARE(big, QString(big.size(), big.front()));
     store.write("AuthInfo", "Name", "Jan");
-    QVERIFY(store.sync());
+    const Status saved = store.sync();
+    QVERIFY2(saved, saved ? "" : qPrintable(saved.problem().reason));
     QCOMPARE(IniSettingsStore(path).read("AuthInfo", "Name"), QStringLiteral("Jan"));
+}
+
+// A writer killed after making the lock file and before writing its process id into it
+// leaves an empty lock file; the next writer takes it over at once, not half a minute later.
+void TestSettingsStore::emptyLockFileIsTakenOver()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    QVERIFY(writeFile(path + ".lock", ""));
+    QFile lockFile(path + ".lock");
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3), QFileDevice::FileModificationTime));
+    lockFile.close();
+    IniSettingsStore store(path);
+    store.write("AuthInfo", "Name", "Kyle");
+    const Status saved = store.sync();
+    QVERIFY2(saved, saved ? "" : qPrintable(saved.problem().reason));
+    QCOMPARE(IniSettingsStore(path).read("AuthInfo", "Name"), QStringLiteral("Kyle"));
+    QVERIFY(!QFile::exists(path + ".lock"));
 }
 
 // A settings file that is a link (a folder of dotfiles) stays a link to the written file.
