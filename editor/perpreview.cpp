@@ -127,6 +127,24 @@ PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
 {
     setObjectName(QStringLiteral("dockPreview"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // Many changes at once (opening a class sets every field) show once.
+    m_pending = new QTimer(this);
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &PersonalityPreview::refresh);
+}
+
+void PersonalityPreview::setVisible(bool visible)
+{
+    // The view is built when the preview is first shown (most sessions never show it),
+    // before the dock takes its place, so that it is laid out at its full size from the start.
+    if (visible && !txtPreview)
+        build();
+    QDockWidget::setVisible(visible);
+}
+
+void PersonalityPreview::build()
+{
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -156,12 +174,6 @@ PersonalityPreview::PersonalityPreview(const Clock &clock, QWidget *parent)
             [this](QListWidgetItem *item) { problemClicked(lstProblems->row(item)); });
     connect(lstProblems, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { problemClicked(lstProblems->row(item)); });
-
-    // Many changes at once (opening a class sets every field) show once.
-    m_pending = new QTimer(this);
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &PersonalityPreview::refresh);
     showProblems();
 }
 

@@ -41,14 +41,18 @@ public:
     // Lines marked as changed, counted from 1.
     QList<int> changedLines() const { return m_changed; }
 
+    // The view, built when the preview is first shown: null until then.
     QPlainTextEdit *txtPreview = nullptr;
     QLabel *lblStops = nullptr;
     QListWidget *lstProblems = nullptr;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void build();
     QString momentNow() const;
     void replaceLine(int line, const QString &text);
     static QByteArray textAt(const ClassDocument *document, const QDateTime &moment);
