@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -57,6 +59,32 @@ void placeStrip(frmDocument &w)
                            strip.height() - tabH + 1);
 }
 
+// The stand-in completer of the boxes whose own is not made yet: it has no list and so
+// never completes. Set on a box's edit box before the box takes it, it keeps QComboBox from
+// making its default completer there; one stand-in serves every box of a window.
+const char *const kDormant = "dormantCompleter";
+
+bool isDormant(const QCompleter *c)
+{
+    return c && c->objectName() == QLatin1String(kDormant);
+}
+
+// Makes a box's completer as it first takes the focus, before its edit box sees the focus
+// (which is when the edit box starts listening to its completer).
+class CompleterOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto *box = qobject_cast<QComboBox *>(watched)) {
+                completer(box);
+                box->removeEventFilter(this);
+            }
+        return false;
+    }
+};
+
 class Builder {
 public:
     Builder(frmDocument &w, const Models &m) : w_(w), m_(m)
@@ -68,6 +96,10 @@ public:
 
     Controls run()
     {
+        dormant_ = new QCompleter(&w_);
+        dormant_->setObjectName(QString::fromLatin1(kDormant));
+        dormant_->setCompletionMode(QCompleter::InlineCompletion);
+        onFocus_ = new CompleterOnFocus(&w_);
         w_.tbsQN = new QTabBar(&w_);
         w_.tbsQN->setObjectName(QStringLiteral("tbsQN"));
         w_.tbsQN->setAccessibleName(QStringLiteral("Class pages"));
@@ -136,7 +168,7 @@ private:
         auto *c = new QComboBox(parent);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMaxVisibleItems(16);
-        // The list first, so that the edit box's completer is made once, on that list.
+        // The list first, so that the edit box's completer, when it is made, is made on that list.
         switch (fields::info(ref.field).list) {
         case ChoiceList::Weapons: c->setModel(m_.weapons); break;
         case ChoiceList::Items: c->setModel(m_.items); break;
@@ -150,7 +182,9 @@ private:
         auto *le = new QLineEdit(c);
         le->setMaxLength(std::numeric_limits<int>::max()); // as long as a list entry is
         le->setPalette(c->palette());
+        le->setCompleter(dormant_);
         c->setLineEdit(le);
+        c->installEventFilter(onFocus_);
         // A placeholder keeps the box from selecting its first entry on its own.
         c->setPlaceholderText(prompt(ref.field));
         c->lineEdit()->setPlaceholderText(prompt(ref.field));
@@ -303,6 +337,8 @@ private:
             QWidget::setTabOrder(o[i - 1], o[i]);
     }
 
+    QCompleter *dormant_ = nullptr;
+    CompleterOnFocus *onFocus_ = nullptr;
     frmDocument &w_;
     const Models &m_;
     Controls c_;
@@ -368,6 +404,35 @@ QString prompt(Field f)
     default: break;
     }
     return QString();
+}
+
+QCompleter *completer(QComboBox *box)
+{
+    QLineEdit *edit = box->lineEdit();
+    if (!edit)
+        return nullptr;
+    if (isDormant(edit->completer())) {
+        // Qt's own default completer of an editable box.
+        auto *c = new QCompleter(box->model(), edit);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCompletionColumn(box->modelColumn());
+        box->setCompleter(c);
+    }
+    return edit->completer();
+}
+
+void setList(QComboBox *box, QAbstractItemModel *model)
+{
+    // QComboBox hands its new list to the completer it has: the shared stand-in must keep
+    // none.
+    QLineEdit *edit = box->lineEdit();
+    QCompleter *dormant = edit && isDormant(edit->completer()) ? edit->completer() : nullptr;
+    if (dormant)
+        edit->setCompleter(nullptr);
+    box->setModel(model);
+    if (dormant)
+        edit->setCompleter(dormant);
 }
 
 Controls build(frmDocument &w, const Models &models)

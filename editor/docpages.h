@@ -5,6 +5,10 @@
 
 #include <QRect>
 
+class QAbstractItemModel;
+class QComboBox;
+class QCompleter;
+
 #include <vector>
 
 class QAbstractItemModel;
@@ -48,6 +52,14 @@ QString prompt(Field f);
 // Creates the tab strip, the pages with their frames, labels and fields, and the invisible
 // weapon list label, sets the members of `w` and returns the controls by field.
 Controls build(frmDocument &w, const Models &models);
+
+// A choice box's edit box completes from the box's list, inline and in any case, as Qt's
+// own editable box does; the completer is made when the box first takes the focus, since
+// a window's 36 boxes would otherwise make 36 of them for every window opened. `completer`
+// makes it at once (for code that looks at it before the user does).
+QCompleter *completer(QComboBox *box);
+// Gives a box another list, its completer following.
+void setList(QComboBox *box, QAbstractItemModel *model);
 
 // Picks the largest font (up to the window's default size) at which no caption of the
 // window is cut off: labels, frame titles and tabs.

@@ -212,7 +212,7 @@ void frmDocument::Impl::useModels(const ChoiceModels &next)
             QComboBox *c = controls.combo({fi.field, i});
             if (c->model() == m)
                 continue;
-            c->setModel(m);
+            docpages::setList(c, m);
             c->setCurrentIndex(-1);
             show({fi.field, i});
         }

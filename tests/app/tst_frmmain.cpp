@@ -3,6 +3,7 @@
 #include "classfile.h"
 #include "frmdocument.h"
 #include "classwindows.h"
+#include "docpages.h"
 #include "frmmain.h"
 #include "recentmenu.h"
 #include "frmeditweap.h"
@@ -1112,7 +1113,7 @@ private Q_SLOTS:
         QCOMPARE(doc->cmbItem[9]->itemText(0), QStringLiteral("Blaster"));
         QCOMPARE(doc->cmbDefWeap->itemData(0).toInt(), 122);
         // The window now shows the list it has of its own, and completes from it.
-        QCOMPARE(doc->cmbDefWeap->completer()->model(), doc->cmbDefWeap->model());
+        QCOMPARE(docpages::completer(doc->cmbDefWeap)->model(), doc->cmbDefWeap->model());
         QCOMPARE(doc->document()->weapListName(), QStringLiteral("weap_sniper.dat"));
         QCOMPARE(w.statusText(), QStringLiteral("weap_sniper.dat saved."));
         QVERIFY(!doc->document()->isModified());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classarea.h"
+#include "docpages.h"
 #include "frmdocument.h"
 #include "testsupport.h"
 
@@ -532,11 +533,15 @@ void TestFrmDocument::typingCompletesFromTheList()
     QTest::keyClicks(e, QStringLiteral("rep"));
     QCOMPARE(e->text(), QStringLiteral("repeater"));
     QCOMPARE(e->selectedText(), QStringLiteral("eater"));
-    // Every box of the window completes from its list.
+    QCOMPARE(e->completer(), w.cmbParam38->completer());
+    // Every box of the window completes from its list, once its completer is made (on the
+    // box's first focus).
     for (QComboBox *c : w.findChildren<QComboBox *>()) {
-        QVERIFY2(c->lineEdit() && c->completer(), qPrintable(c->objectName()));
-        QCOMPARE(c->completer()->model(), c->model());
-        QCOMPARE(c->completer()->completionMode(), QCompleter::InlineCompletion);
+        QCompleter *made = docpages::completer(c);
+        QVERIFY2(c->lineEdit() && made && made == c->completer(), qPrintable(c->objectName()));
+        QCOMPARE(made->model(), c->model());
+        QCOMPARE(made->completionMode(), QCompleter::InlineCompletion);
+        QCOMPARE(made->caseSensitivity(), Qt::CaseInsensitive);
     }
 }
 
