@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtprompts.h"
 
+#include "activation.h"
 #include "appinfo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -107,16 +109,6 @@ QString QtPrompts::offeredName(const QString &folder, const QString &lastOfKind,
     return name;
 }
 
-// The file dialog closes right after its own questions (replace the file?): the window
-// manager, still handing the activation from the question back to the dialog, may then
-// leave it with no window at all, and typing goes nowhere. The window below asks for it.
-void QtPrompts::giveActivationBack(QWidget *parent)
-{
-    QWidget *top = parent ? parent->window() : nullptr;
-    if (top && top->isVisible() && !top->isMinimized() && !top->isActiveWindow())
-        top->activateWindow();
-}
-
 std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &request)
 {
     QFileDialog dlg(parent);
@@ -142,10 +134,15 @@ std::optional<QString> QtPrompts::fileDialog(QWidget *parent, const FileDialog &
     const QString offered = offeredName(folder, m_lastOfKind.value(kind), shared, request);
     if (!offered.isEmpty())
         dlg.selectFile(offered);
+    // The window active before the dialog gets the keyboard back after it, whichever way
+    // the dialog was closed (see activation::giveBack).
+    QWidget *before = QApplication::activeWindow();
+    if (!before && parent)
+        before = parent->window();
     const bool accepted = dlg.exec() == QDialog::Accepted;
     const QStringList selected = dlg.selectedFiles();
     dlg.hide();
-    giveActivationBack(parent);
+    activation::giveBack(before);
     if (!accepted || selected.isEmpty())
         return std::nullopt;
     const QString chosen = QDir::toNativeSeparators(selected.constFirst());

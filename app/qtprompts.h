@@ -33,8 +33,6 @@ public:
                                const QString &lastFile, const FileDialog &request);
 
 private:
-    static void giveActivationBack(QWidget *parent);
-
     QString m_lastFile;
     QHash<QString, QString> m_lastOfKind; // the name last returned, by kind of dialog
     QHash<QString, QString> m_initialDirs; // the initial folder last asked for, by kind of dialog

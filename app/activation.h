@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+namespace activation {
+
+// Gives the activation, and with it the keyboard, back to `window` once a dialog over it
+// has closed: a shown window that is not minimized.
+void giveBack(QWidget *window);
+
+} // namespace activation
