@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <limits>
+#include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -27,7 +29,7 @@ QLineEdit *field(QWidget *parent, const QString &name, const QString &accessible
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     twips::place(label, captionLeft, top, left - captionLeft - 60, 285);
     auto *edit = new QLineEdit(parent);
-    edit->setMaxLength(std::numeric_limits<int>::max()); // the settings' texts have no limit
+    edit->setMaxLength(appsettings::kMaxTextLength);
     edit->setObjectName(name);
     edit->setAccessibleName(accessible);
     twips::place(edit, left, top, width, 285);
@@ -127,6 +129,14 @@ frmOptions::frmOptions(ModuleValues &values, FolderChooser &folders, QWidget *pa
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
 
+    // A longer value read from the settings is shown whole (a field cuts what is longer
+    // than its limit): only what the user types is bounded.
+    const std::pair<QLineEdit *, const QString *> loaded[] = {
+        {txtAuthName, &values.AuthInfoName},     {txtAuthEmail, &values.AuthInfoEmail},
+        {txtAuthWebsite, &values.AuthInfoWebsite}, {txtDefOpenDir, &values.DefOpenDir},
+        {txtDefSaveDir, &values.DefSaveDir},     {txtDefExtDir, &values.DefExtDir}};
+    for (const auto &[edit, value] : loaded)
+        edit->setMaxLength(std::max(appsettings::kMaxTextLength, int(std::min<qsizetype>(value->size(), INT_MAX))));
     // Load: the author texts when set, else the fields keep their prompts; the folders always.
     if (!values.AuthInfoName.isEmpty())
         txtAuthName->setText(values.AuthInfoName);

@@ -49,6 +49,10 @@ inline const QString kAuthInfo = QStringLiteral("AuthInfo");
 inline const QString kDefaults = QStringLiteral("Defaults");
 inline const QString kSettings = QStringLiteral("Settings");
 
+// The most characters a user can type into a settings text (an author value, a folder):
+// a few of them together stay far below the most a settings file can be.
+inline constexpr int kMaxTextLength = 4096;
+
 // The argument text of a command line: the arguments after the program name joined by
 // one blank, quotation marks kept, so the whole text is one path.
 QString commandLineText(const QStringList &arguments);

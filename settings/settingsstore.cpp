@@ -208,7 +208,14 @@ Status IniSettingsStore::sync()
     }
     for (const Change &c : todo)
         now.doc.set(c.section, c.key, c.value);
-    if (const Status s = savefile::write(m_path, now.doc.bytes()); !s)
+    // Never a file the next start would refuse: the old file is kept whole instead.
+    const QByteArray bytes = now.doc.bytes();
+    if (bytes.size() > kMaxBytes)
+        return failed(QStringLiteral("it would be %1 bytes, more than a settings file can be (%2 bytes); the file was "
+                                     "left as it was")
+                          .arg(bytes.size())
+                          .arg(kMaxBytes));
+    if (const Status s = savefile::write(m_path, bytes); !s)
         return failed(s.problem().reason);
     written(now.doc.values());
     return success();

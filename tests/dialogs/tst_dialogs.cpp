@@ -56,6 +56,7 @@ private Q_SLOTS:
     void linksReadOnLightAndDarkPalettes();
 
     void optionsLoadAndApply();
+    void optionsBoundWhatIsTyped();
     void optionsCancelKeepsApplied();
     void optionsFoldersAreMadeAbsolute();
     void optionsTabsCycle();
@@ -238,6 +239,26 @@ void TestDialogs::optionsLoadAndApply()
     QCOMPARE(v.AuthInfoName, QStringLiteral("Your Name Here"));
     QCOMPARE(v.AuthInfoEmail, QStringLiteral("Your E-mail addy Here"));
     QCOMPARE(v.DefOpenDir, rooted("/open"));
+}
+
+// What the user types is bounded far below what a settings file can hold; a longer value
+// already in the settings is shown and kept whole.
+void TestDialogs::optionsBoundWhatIsTyped()
+{
+    ModuleValues v;
+    v.AuthInfoWebsite = QString(appsettings::kMaxTextLength * 3, 'w');
+    frmOptions dlg(v);
+    QCOMPARE(dlg.txtAuthWebsite->text(), v.AuthInfoWebsite);
+    const QString tooLong(appsettings::kMaxTextLength + 10, 'n');
+    for (QLineEdit *e : {dlg.txtAuthName, dlg.txtAuthEmail, dlg.txtDefOpenDir, dlg.txtDefSaveDir, dlg.txtDefExtDir}) {
+        e->clear();
+        e->insert(tooLong);
+        QCOMPARE(e->text().size(), appsettings::kMaxTextLength);
+    }
+    const QString website = v.AuthInfoWebsite;
+    dlg.cmdApply->click();
+    QCOMPARE(v.AuthInfoWebsite, website);
+    QCOMPARE(v.AuthInfoName.size(), appsettings::kMaxTextLength);
 }
 
 // A folder typed relative to the working folder (on Windows also "C:name") is kept as the

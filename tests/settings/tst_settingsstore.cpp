@@ -105,6 +105,7 @@ private Q_SLOTS:
     void killedWriterLeavesTheFileWhole();
     void emptyLockFileIsTakenOver();
     void linkIsWrittenThrough();
+    void neverWritesWhatItCannotRead();
     void keepsTheOldFileOnFailure_data();
     void keepsTheOldFileOnFailure();
     void unusableFileIsPutAside_data();
@@ -368,6 +369,43 @@ void TestSettingsStore::linkIsWrittenThrough()
     QVERIFY(QFileInfo(path).isSymLink());
     QVERIFY(readFile(target).contains("Email=k@x"));
 #endif
+}
+
+// The largest file the store reads is the largest it writes: one byte more is refused,
+// the old file is kept whole, and the next start reads it.
+void TestSettingsStore::neverWritesWhatItCannotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    {
+        IniSettingsStore store(path);
+        store.write("AuthInfo", "Website", "w");
+        QVERIFY(store.sync());
+    }
+    const qint64 around = QFileInfo(path).size() - 1; // the file without the value
+    const QString largest(IniSettingsStore::kMaxBytes - around, 'w');
+    {
+        IniSettingsStore store(path);
+        store.write("AuthInfo", "Website", largest);
+        QVERIFY2(store.sync(), "a file of the largest size was refused");
+    }
+    QCOMPARE(QFileInfo(path).size(), IniSettingsStore::kMaxBytes);
+    const QByteArray before = readFile(path);
+    Status failed = success();
+    {
+        IniSettingsStore store(path);
+        QVERIFY(store.opened());
+        QCOMPARE(store.read("AuthInfo", "Website"), largest);
+        store.write("MRU", "1", "x");
+        failed = store.sync();
+    }
+    QVERIFY2(!failed, "a file too large to read back was written");
+    QVERIFY2(failed.problem().reason.contains(QDir::toNativeSeparators(path)), problemText(failed).constData());
+    QVERIFY2(failed.problem().reason.contains("more than a settings file can be"), problemText(failed).constData());
+    QCOMPARE(readFile(path), before);
+    IniSettingsStore again(path);
+    QVERIFY(again.opened());
+    QCOMPARE(again.read("AuthInfo", "Website"), largest);
 }
 
 void TestSettingsStore::keepsTheOldFileOnFailure_data()
