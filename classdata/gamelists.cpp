@@ -154,6 +154,8 @@ ListRead parse(QByteArrayView data, const QString &fileName, const Progress &pro
     };
     while (!reader.atEnd()) {
         const int line = reader.line();
+        if (out.entries.size() == kMaxEntries)
+            return fail(line, QStringLiteral("the list has more entries than a class can choose from (%1)").arg(kMaxEntries));
         if (reader.next(codeItem, true) == ItemReader::Outcome::Unclosed)
             return fail(line, QStringLiteral("a quoted item has no closing quote"));
         const auto code = parseCode(codeItem);
@@ -210,9 +212,18 @@ Status write(const QString &path, const EntryList &entries)
     for (const ListEntry &e : entries)
         if (!canHold(e.text))
             return Problem{path, 0, QStringLiteral("the name \"%1\" holds a double quote or a line break, which a list file cannot hold").arg(e.text)};
+    // Never a list the reader refuses.
+    if (entries.size() > kMaxEntries)
+        return Problem{path, 0, QStringLiteral("the list has %1 entries, more than a class can choose from (%2)")
+                                    .arg(entries.size())
+                                    .arg(kMaxEntries)};
     QByteArray bytes;
     for (const ListEntry &e : entries)
         bytes += recordLine(e.code, e.text);
+    if (bytes.size() > kMaxListBytes)
+        return Problem{path, 0, QStringLiteral("the list would be %1 bytes, more than a list file can be (%2 bytes)")
+                                    .arg(bytes.size())
+                                    .arg(kMaxListBytes)};
     if (const auto why = ansi::wouldNotReadBack(bytes))
         return Problem{path, 0, *why};
     return savefile::write(path, bytes);

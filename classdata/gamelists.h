@@ -46,10 +46,12 @@ struct ListRead {
 using Progress = std::function<void(qsizetype done, qsizetype total)>;
 inline constexpr int kProgressStep = 4096;
 
-// The largest list file read. A list's entries are chosen by positions that a class file
-// holds as 16-bit numbers, so no list needs more than 32,768 of them; this leaves each of
-// them 1 KiB.
-inline constexpr qint64 kMaxListBytes = qint64(32768) * 1024;
+// The most entries a list has. Its entries are chosen by positions that a class file
+// holds as 16-bit signed numbers, 0 to 32,767: a longer list is refused at the first
+// entry no position reaches, before anything is built from it.
+inline constexpr qsizetype kMaxEntries = 32768;
+// The largest list file read: 1 KiB for each entry.
+inline constexpr qint64 kMaxListBytes = qint64(kMaxEntries) * 1024;
 
 // `fileName` names the file in messages.
 ListRead parse(QByteArrayView data, const QString &fileName, const Progress &progress = {});

@@ -79,6 +79,12 @@ void TestGameLists::reportsTheRecordAndLine_data()
                                         << "record 2: the file ends after the code; the name is missing";
     QTest::newRow("unclosed quote") << QByteArray("1,\"A\"\r\n2,\"B\r\n") << 1 << 2
                                     << "record 2: a quoted item has no closing quote";
+    // Every position a class file can hold reaches an entry; the one past them is refused.
+    QByteArray many;
+    for (int i = 0; i <= int(gamelists::kMaxEntries); ++i)
+        many += QByteArray::number(i) + ",\"WN\"\r\n";
+    QTest::newRow("more entries than positions") << many << int(gamelists::kMaxEntries) << int(gamelists::kMaxEntries) + 1
+                                                 << "record 32769: the list has more entries than a class can choose from";
     QByteArray wide;
     for (char c : QByteArray("1,\"A\"\r\n"))
         wide += QByteArray(1, c) + '\0';
@@ -124,6 +130,16 @@ void TestGameLists::writesAWholeListAtomically()
     QVERIFY(!refused.ok());
     QVERIFY(refused.problem().reason.contains("double quote"));
     QCOMPARE(gamelists::read(path).entries, list); // the old list stays
+
+    // Nothing the reader would refuse: too many entries, or too many bytes in all.
+    const EntryList tooMany(gamelists::kMaxEntries + 1, ListEntry{"W", 1});
+    const EntryList tooLarge(4, ListEntry{QString(gamelists::kMaxListBytes / 4, 'w'), 1});
+    for (const EntryList *l : {&tooMany, &tooLarge}) {
+        const Status s = gamelists::write(path, *l);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.problem().reason.contains("more than"), qPrintable(s.problem().reason));
+        QCOMPARE(gamelists::read(path).entries, list);
+    }
 }
 
 void TestGameLists::loadsTheListsOfAClass()
