@@ -39,7 +39,7 @@ system_dll() {
     shcore.dll|shell32.dll|shlwapi.dll|user32.dll|userenv.dll|uxtheme.dll|version.dll|\
     winmm.dll|ws2_32.dll|wtsapi32.dll|mpr.dll|authz.dll|opengl32.dll|d3d12.dll|\
     dcomp.dll|rpcrt4.dll|crypt32.dll|bcrypt.dll|ntdll.dll|comctl32.dll|winspool.drv|\
-    secur32.dll|iphlpapi.dll|dnsapi.dll|wininet.dll|cfgmgr32.dll) return 0 ;;
+    secur32.dll|iphlpapi.dll|dnsapi.dll|wininet.dll|winhttp.dll|cfgmgr32.dll) return 0 ;;
   esac
   return 1
 }
