@@ -27,10 +27,22 @@ DocState savedState(DocState doc, const QString &path, const QString &title,
     return doc;
 }
 
+namespace {
+
+// A caption shows the start of a long text: a title bar or menu entry of megabytes is
+// slow to lay out and cannot be read anyway. The text itself stays whole in the record.
+QString captionPart(const QString &text)
+{
+    constexpr qsizetype kShown = 100;
+    return text.size() <= kShown ? text : text.left(kShown) + QChar(0x2026);
+}
+
+} // namespace
+
 QString fileCaption(const ClassRecord &rec, const DocState &doc)
 {
-    return rec.txtClsName + QStringLiteral(" version ") + rec.txtClsVers + QStringLiteral(" - [")
-           + doc.strFileTitle + QStringLiteral("]");
+    return captionPart(rec.txtClsName) + QStringLiteral(" version ") + captionPart(rec.txtClsVers)
+           + QStringLiteral(" - [") + doc.strFileTitle + QStringLiteral("]");
 }
 
 QString mainCaption(const QString &childCaption)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "classrecord.h"
 #include "links.h"
 #include "weaplist.h"
 
@@ -7,11 +8,30 @@
 class TestRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void captionsStayShort();
     void webTargets_data();
     void webTargets();
     void mailTargets();
     void weaponListRules();
 };
+
+// A class name of megabytes (a class file's line can be that long) gives a caption that
+// starts with it but stays short enough to lay out.
+void TestRules::captionsStayShort()
+{
+    ClassRecord rec;
+    DocState doc;
+    rec.txtClsName = "Sniper";
+    rec.txtClsVers = "1";
+    doc.strFileTitle = "sniper.qnf";
+    QCOMPARE(fileCaption(rec, doc), QStringLiteral("Sniper version 1 - [sniper.qnf]"));
+    rec.txtClsName = QString(100, 'n');
+    QCOMPARE(fileCaption(rec, doc), rec.txtClsName + " version 1 - [sniper.qnf]");
+    rec.txtClsName = QString(4 * 1024 * 1024, 'n');
+    rec.txtClsVers = QString(4 * 1024 * 1024, 'v');
+    QCOMPARE(fileCaption(rec, doc),
+             QString(100, 'n') + QChar(0x2026) + " version " + QString(100, 'v') + QChar(0x2026) + " - [sniper.qnf]");
+}
 
 void TestRules::webTargets_data()
 {
