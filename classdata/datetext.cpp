@@ -509,9 +509,10 @@ QString format(const QDateTime &dt, const Style &style)
 {
     // A locale whose digits or words Windows-1252 cannot hold would make the file
     // unreadable; such a locale writes the en-US form, which it reads back as its own.
-    if (formatsOf(style).usForm)
+    const Formats f = formatsOf(style); // once: each look-up builds its key anew
+    if (f.usForm)
         return joined(dt, usLocale());
-    return plainBlanks(joined(dt, style));
+    return plainBlanks(joinedWith(dt, style.locale, f.date, f.time));
 }
 
 std::optional<QDateTime> parse(QStringView text, const Style &style)
