@@ -12,8 +12,12 @@ wine reg add "$key" /v Email /d 'user@example.org' /f >/dev/null 2>&1
 wine "$exe" >/dev/null 2>&1 &
 trap 'wineserver -k 2>/dev/null' EXIT
 fail() { echo "FAIL: $1"; exit 1; }
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quorlan by ' | head -n1)
-[ -n "$main" ] || fail "the main window was not shown"
+# Asked again and again rather than with --sync, which stops at a window gone meanwhile.
+main=; i=0
+while [ -z "$main" ]; do
+  i=$((i + 1)); [ $i -gt 600 ] && fail "the main window was not shown"; sleep 0.1
+  main=$(xdotool search --onlyvisible --name '^Quorlan by ' 2>/dev/null | head -n1)
+done
 sleep 2
 # Wine takes the keyboard once the window manager has handed it a click.
 xdotool mousemove --window "$main" 300 400 click 1
