@@ -88,6 +88,7 @@ private Q_SLOTS:
         run.prompts.answers.push_back(Prompts::Answer::No);
         QVERIFY(w.close());
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        run.main.reset(); // the windows go before the store they keep their classes in
     }
 
     // At the next start: each class is offered with its file and time; Yes restores it as a
@@ -192,6 +193,9 @@ private Q_SLOTS:
         QTest::keyClicks(w2.openDocuments().first()->txtClsName, QStringLiteral("works"));
         w2.recoveryKeeper()->writePending();
         QCOMPARE(other.prompts.messages.size(), 1);
+        // The windows go before the stores they keep their classes in.
+        other.main.reset();
+        run.main.reset();
     }
 };
 
