@@ -175,12 +175,32 @@ void Store::remove(int slot)
         QFile::remove(slotPath(slot));
 }
 
+namespace {
+
+// Removes what this program writes into a run folder, then the folder if that left it
+// empty. Nothing here follows a link: a link is removed itself at most, never its target,
+// and no folder is emptied whole, as removeRecursively would do through a link planted
+// in the recovery folder.
+void clearRun(const QDir &dir)
+{
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        const QString name = fi.fileName();
+        if (!fi.isSymLink() && (name.endsWith(kSuffix) || name.startsWith(QLatin1String(".quorlan-"))))
+            QFile::remove(fi.absoluteFilePath());
+    }
+    QDir(dir.absolutePath() + QStringLiteral("/..")).rmdir(dir.dirName());
+}
+
+} // namespace
+
 void Store::removeAll()
 {
     if (!m_lock)
         return;
     const QString folder = QDir::fromNativeSeparators(m_folder);
-    QDir(QDir(folder).filePath(m_id)).removeRecursively();
+    if (const QFileInfo run(QDir(folder).filePath(m_id)); !run.isSymLink())
+        clearRun(QDir(run.absoluteFilePath()));
     m_lock->unlock();
     m_lock.reset();
 }
@@ -191,8 +211,11 @@ Leftovers Store::takeLeftovers()
     const QDir folder(QDir::fromNativeSeparators(m_folder));
     if (!m_lock)
         return out;
-    const QStringList runs = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // A link is never a run folder: what it points to is not ours to read or remove.
+    const QStringList runs = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &run : runs) {
+        if (QFileInfo(folder.filePath(run)).isSymLink())
+            continue;
         if (run == m_id || std::any_of(m_taken.begin(), m_taken.end(), [&](const auto &t) { return t.first == run; }))
             continue;
         // A live program holds its lock; one that ended left it takeable (or none at all).
@@ -204,7 +227,7 @@ Leftovers Store::takeLeftovers()
         const QFileInfoList files = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         if (files.isEmpty()) {
             // A program that ended with nothing to keep.
-            dir.removeRecursively();
+            folder.rmdir(run);
             continue; // the lock goes with `lock`
         }
         m_taken.append({run, lock});
@@ -251,11 +274,17 @@ void Store::discard(const QString &where)
     // Only files of folders this program has taken.
     if (!std::any_of(m_taken.begin(), m_taken.end(), [&](const auto &t) { return t.first == run; }))
         return;
-    QFile::remove(path);
+    if (QFileInfo(fi.absolutePath()).isSymLink())
+        return;
+    // A damaged entry may be a link or a folder: the link itself goes, a folder only if empty.
+    if (fi.isDir() && !fi.isSymLink())
+        fi.dir().rmdir(fi.fileName());
+    else
+        QFile::remove(path);
     QDir dir = fi.dir();
-    const QStringList rest = dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList rest = dir.entryList({QStringLiteral("*") + kSuffix}, QDir::AllEntries | QDir::Hidden | QDir::System);
     if (rest.isEmpty()) {
-        dir.removeRecursively();
+        clearRun(dir);
         for (qsizetype i = 0; i < m_taken.size(); ++i)
             if (m_taken[i].first == run) {
                 m_taken[i].second->unlock(); // removes the lock file

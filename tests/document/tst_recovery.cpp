@@ -317,6 +317,42 @@ private Q_SLOTS:
         store.discard(found.entries[0].where);
         QVERIFY(!QFileInfo::exists(run));
     }
+
+#if defined(Q_OS_UNIX)
+    // Links in the recovery folder are never followed: a link named like a run folder is not
+    // one, and a link inside a run folder is removed itself, never what it points to.
+    void linksAreNeverFollowed()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("recovery"));
+        const QString precious = dir.filePath(QStringLiteral("precious"));
+        QVERIFY(QDir().mkpath(precious + QStringLiteral("/inner")));
+        QVERIFY(testsupport::writeFile(precious + QStringLiteral("/garbage.recovery"), "garbage"));
+        QVERIFY(testsupport::writeFile(precious + QStringLiteral("/notes.txt"), "keep me"));
+        QVERIFY(testsupport::writeFile(precious + QStringLiteral("/inner/more.txt"), "keep me"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(precious, folder + QStringLiteral("/1-linked")));
+        const QString run = folder + QStringLiteral("/2-dead");
+        QVERIFY(QDir().mkpath(run));
+        QVERIFY(testsupport::writeFile(run + QStringLiteral("/bad.recovery"), "garbage"));
+        QVERIFY(QFile::link(precious, run + QStringLiteral("/dir.recovery")));
+
+        Store store(folder);
+        QVERIFY(store.open());
+        const recovery::Leftovers found = store.takeLeftovers();
+        QCOMPARE(found.entries.size(), 0);
+        QCOMPARE(found.damaged.size(), 2);
+        for (const Problem &p : found.damaged)
+            QVERIFY2(p.file.startsWith(QDir::toNativeSeparators(run)), qPrintable(p.compact()));
+        store.discardDamaged(found.damaged);
+        store.discard(folder + QStringLiteral("/1-linked/garbage.recovery"));
+        store.removeAll();
+        QVERIFY(!QFileInfo::exists(run));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/1-linked")).isSymLink());
+        for (const char *name : {"garbage.recovery", "notes.txt", "inner/more.txt"})
+            QVERIFY2(QFileInfo::exists(precious + QLatin1Char('/') + QLatin1String(name)), name);
+    }
+#endif
 };
 
 int main(int argc, char **argv)
