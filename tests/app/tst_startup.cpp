@@ -52,11 +52,14 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            // A window manager may still move the box after it became active: both are
+            // waited for, five seconds at most.
             const bool active = box->isActiveWindow();
-            if (!active && ++tries < 250)
-                return; // five seconds at most
+            const bool over = box->parentWidget() == main && main->frameGeometry().contains(box->frameGeometry().center());
+            if ((!active || !over) && ++tries < 250)
+                return;
             s.boxActive = active;
-            s.overMain = box->parentWidget() == main && main->frameGeometry().contains(box->frameGeometry().center());
+            s.overMain = over;
             box->done(QMessageBox::Ok);
         });
         poll.start();
