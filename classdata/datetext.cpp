@@ -531,6 +531,10 @@ std::optional<QDateTime> parse(QStringView text, const Style &style)
             return std::nullopt;
         dt = other;
     }
+    // A year the writer cannot give in four digits would not read back as itself: such a
+    // date is kept as written.
+    if (const int year = dt->date().year(); year < 1 || year > 9999)
+        return std::nullopt;
     if (dt->date() == zeroDate() && dt->time() == QTime(0, 0))
         return QDateTime();
     return dt;

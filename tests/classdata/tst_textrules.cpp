@@ -85,6 +85,10 @@ void TestTextRules::readsForeignDateForms()
     QVERIFY(!datetext::parse(u"12:00:00 AM", QLocale(QLocale::English, QLocale::UnitedStates))->isValid());
     QVERIFY(!datetext::parse(u"", de).has_value());
     QVERIFY(!datetext::parse(u"soon", de).has_value());
+    // Years that four digits cannot hold are kept as written.
+    for (const char16_t *far : {u"-1998-12-06T21:05:31", u"-0001-01-01", u"+10000-01-01 00:00:00"})
+        for (const QLocale &l : {QLocale::c(), de})
+            QVERIFY2(!datetext::parse(far, l).has_value(), qPrintable(QString::fromUtf16(far)));
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     for (const char16_t *bad : {u"13/45/1998", u"2/30/1998", u"12/6/1998 13:05:31 PM",
                                 u"12/6/1998 9:65:31 PM", u"12/6/1998  9:05:31 PM", u"12/6/1998 24:05:31",
