@@ -275,22 +275,26 @@ QString folderKey(const QString &name)
 bool ListCache::hasList(const QString &path)
 {
     if (m_openBatches == 0)
-        return savefile::stampOf(path).regular;
+        return savefile::stampOf(path).exists;
     const QFileInfo fi(path);
     const QString folder = fi.absolutePath();
     auto it = m_folders.find(folder);
     if (it == m_folders.end()) {
         QSet<QString> names;
-        // Regular files and links to them, as QFileInfo::isFile tells; the name test
-        // keeps every other file of the folder from being looked at further.
+        // Whatever stands there under the name, and links to it (a folder, a named pipe, a
+        // device too: the read then says it is no list file); the name test keeps every
+        // other file of the folder from being looked at further.
 #if defined(Q_OS_WIN)
-        const QDir::Filters filters = QDir::Files | QDir::Hidden;
+        const QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::Hidden;
 #else
-        const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::CaseSensitive;
+        const QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::CaseSensitive;
 #endif
         QDirIterator lists(folder, {QStringLiteral("weap_*.dat")}, filters);
-        while (lists.hasNext())
-            names.insert(folderKey(QFileInfo(lists.next()).fileName()));
+        while (lists.hasNext()) {
+            const QFileInfo found(lists.next());
+            if (found.exists()) // not a link that leads nowhere
+                names.insert(folderKey(found.fileName()));
+        }
         it = m_folders.insert(folder, names);
     }
     return it->contains(folderKey(fi.fileName()));
@@ -322,7 +326,10 @@ ListLoad loadClassLists(const QString &strFile, const QString &strFileTitle,
     weapPath = progDir + kWeapons;
     if (strFile != DocState::kBlank && !strFileTitle.isEmpty()) {
         const QString own = mdlQN::StripSuffix(strFile, strFileTitle) + perClassListName(strFileTitle);
-        if (cache ? cache->hasList(own) : savefile::stampOf(own).regular) {
+        // A list of the class's own that is no list file (a folder, a named pipe) is
+        // still the one the class asks for: its read tells what is wrong, rather than the
+        // program's list standing in for it without a word.
+        if (cache ? cache->hasList(own) : savefile::stampOf(own).exists) {
             weapPath = own;
             out.lists.weapListName = perClassListName(strFileTitle);
         }

@@ -105,8 +105,9 @@ public:
     void put(const QString &path, const EntryList &entries);
     // The list last read from `path`, without looking at the file again; nullptr if none.
     const ListRead *find(const QString &path) const;
-    // Whether a list file (a regular file) is at `path`. Within a batch each folder is
-    // listed once, rather than each class's own list looked for by name.
+    // Whether something (a file, or anything else that is no list file) is at `path`,
+    // following links. Within a batch each folder is listed once, rather than each class's
+    // own list looked for by name.
     bool hasList(const QString &path);
 
     class Batch {

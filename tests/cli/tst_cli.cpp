@@ -47,6 +47,8 @@ private Q_SLOTS:
     void importsAPersonalityFile();
     void keepsTheMinimumMana();
     void importsIntoAClassWithItsOwnWeaponList();
+    void ownListThatIsNoFileIsReported_data();
+    void ownListThatIsNoFileIsReported();
     void refusesToWriteWhatItCouldNotReadBack();
     void checkReportsCountsTheGameWouldNotGet();
     void checksPersonalityFiles();
@@ -247,6 +249,56 @@ void TestCli::importsIntoAClassWithItsOwnWeaponList()
     QCOMPARE(refused.status, int(cli::BadInput));
     QVERIFY2(refused.err.contains("weap_cls.dat:1: record 1: a quoted item has no closing quote"), qPrintable(refused.err));
     QVERIFY(!QFile::exists(broken + "/cls.qnf"));
+}
+
+// A class's own weapon list that is no list file is reported as that list, never passed
+// over for the program's list (which would map the class's weapons without a word), and
+// a named pipe is never waited on.
+void TestCli::ownListThatIsNoFileIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+void TestCli::ownListThatIsNoFileIsReported()
+{
+    QFETCH(QString, kind);
+#ifndef Q_OS_UNIX
+    if (kind != QLatin1String("folder"))
+        QSKIP("named pipes and /dev/zero are Unix's");
+#endif
+    const QString folder = m_dir.filePath("own-" + kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString list = QDir::toNativeSeparators(folder + "/weap_cls.dat");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(list));
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    } else {
+#ifdef Q_OS_UNIX
+        QVERIFY(::mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
+#endif
+    }
+    const QString per = m_dir.filePath("cls.per");
+    QFile f(per);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("version 2\r\nparam 00: 3\r\nparam 01: 124\r\n");
+    f.close();
+    const QString qnf = folder + "/cls.qnf";
+    for (const QStringList &args : {QStringList{"import", per, qnf}, QStringList{"import", "--to", folder, per}}) {
+        const Run r = run(args);
+        QCOMPARE(r.status, int(cli::BadInput));
+        // The list first, as for any list that cannot be read; then what the class lacks
+        // without it.
+#ifdef Q_OS_UNIX
+        QCOMPARE(r.err.section('\n', 0, 0), list + ": " + list + " is not a regular file");
+#else
+        QVERIFY2(r.err.startsWith(list + ": "), qPrintable(r.err));
+#endif
+        QVERIFY(!QFile::exists(qnf));
+    }
 }
 
 void TestCli::refusesToWriteWhatItCouldNotReadBack()
