@@ -101,6 +101,35 @@ QString quoted(const QString &text);
 // its item, a number that is not one, a line whose text holds a line break). The
 // personality preview shows it as the user types.
 QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale &locale = QLocale());
+// The parts that text is written in, in order: each is the lines that one thing of the
+// class gives. fileText() is every part written one after the other; the personality
+// preview writes again only the parts that a change reads, and keeps the rest.
+struct FilePart {
+    enum class Kind : quint8 {
+        Fixed,    // a line that is always the same
+        State,    // an author line or the creation date, from the document state
+        Moment,   // the moment of the export (line 14)
+        Text,     // "prefix" and a text field of the record
+        Param,    // a parameter of table(): its line, or the two lines of a pair
+        BlockEnd, // the empty line after a block of parameters
+    };
+    Kind kind;
+    int index = 0;          // Fixed: the line's place; State: the author text (0 to 5) or 6, the date; Param: its place in table()
+    FieldRef field{};       // Text: the field
+    const char *prefix = ""; // Fixed: the line; State, Text: what stands before the value
+    const char *rest = "";   // Fixed: the rest of the line
+};
+std::span<const FilePart> parts();
+// Appends a part's lines (each with its CR LF) to `out`: nothing for a line the export
+// cannot write.
+void writePart(QByteArray &out, const ExportSource &src, const FilePart &part, const QDateTime &now,
+               const QLocale &locale = QLocale());
+// What a part's lines are written from: a field of the record (the part of a pair reads its
+// item and its count), the document state, the lists (the codes of the chosen entries).
+bool readsField(const FilePart &part, FieldRef field);
+bool readsState(const FilePart &part);
+bool readsLists(const FilePart &part);
+
 // The one line of that text that the moment of the export gives ("# Last Modified: ..."),
 // as written: the only line that changes by itself as time passes.
 QString momentLine(const QDateTime &now, const QLocale &locale = QLocale());

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "perexport.h"
+#include "fields.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace testsupport;
 
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void pairsNeedTheirCount();
     void refusesWhatItCannotWrite();
     void onlyTheExportTimeChanges();
+    void partsReadWhatTheySay();
     void cautionsSayWhatTheGameGets_data();
     void cautionsSayWhatTheGameGets();
     void typedItemsAreNamedInProblems();
@@ -80,9 +84,9 @@ void TestPerExport::exportsANewClass()
     QVERIFY(crlf(want).contains("#  Created by: \r\n"));
 }
 
-void TestPerExport::exportsEveryBlock()
+// A class with a line of every kind: the authored class of exportsEveryBlock.
+ClassRecord sniperRecord()
 {
-    ClassLists lists = smallLists();
     ClassRecord r;
     r.txtClsName = QStringLiteral("Sniper");
     r.txtClsVers = QStringLiteral("2");
@@ -107,6 +111,13 @@ void TestPerExport::exportsEveryBlock()
     r.cmbFPVal[17] = 1;  // 139
     r.txtParam120 = QStringLiteral("50");
 
+    return r;
+}
+
+void TestPerExport::exportsEveryBlock()
+{
+    ClassLists lists = smallLists();
+    const ClassRecord r = sniperRecord();
     const DocState d = authoredDoc();
     QList<QByteArray> want = kSniperHeader;
     want << "param 00: 4" << ""
@@ -275,6 +286,104 @@ void TestPerExport::onlyTheExportTimeChanges()
         if (i != 13)
             QCOMPARE(a[i], b[i]);
     QCOMPARE(b[13], QByteArray("# Last Modified: 12/24/2026 9:31:01 AM\r"));
+}
+
+// The file is its parts one after the other, and a part changes only with what it says it
+// reads: the personality preview writes again only the parts a change reads, and keeps the
+// rest as they were. Each field, each text of the document state, the lists and the moment
+// are changed in turn, in classes of every kind.
+void TestPerExport::partsReadWhatTheySay()
+{
+    using Part = perexport::FilePart;
+    const std::span<const Part> parts = perexport::parts();
+    auto written = [&](const ClassRecord &r, const DocState &d, const ClassLists &l, const QDateTime &now) {
+        QList<QByteArray> out;
+        for (const Part &p : parts) {
+            QByteArray bytes;
+            perexport::writePart(bytes, {r, d, l}, p, now, us());
+            out << bytes;
+        }
+        return out;
+    };
+    // Where the parts differ, each differing part must say that it reads what changed.
+    auto check = [&](const char *what, const QList<QByteArray> &before, const QList<QByteArray> &after,
+                     const std::function<bool(const Part &)> &reads, bool someChange = true) {
+        bool differs = false;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (before[qsizetype(i)] == after[qsizetype(i)])
+                continue;
+            differs = true;
+            QVERIFY2(reads(parts[i]), qPrintable(QStringLiteral("%1: part %2 (%3)").arg(QLatin1String(what)).arg(i)
+                                                     .arg(QString::fromLatin1(after[qsizetype(i)]))));
+        }
+        QVERIFY2(differs || !someChange, what);
+    };
+    ClassRecord broken = sniperRecord();
+    broken.txtClsDesc[1] = QStringLiteral("two\nlines");
+    broken.txtNum[1] = QStringLiteral("1\r");
+    DocState brokenDoc = authoredDoc();
+    brokenDoc.AuthEmail = QStringLiteral("a\r\nparam 01: 124");
+    brokenDoc.dtCreatedText = QStringLiteral("yesterday");
+    const struct {
+        const char *name;
+        ClassRecord rec;
+        DocState doc;
+    } classes[] = {{"a new class", ClassRecord(), DocState()},
+                   {"every block", sniperRecord(), authoredDoc()},
+                   {"lines it cannot write", broken, brokenDoc}};
+    const ClassLists lists = smallLists();
+    for (const auto &c : classes) {
+        const QList<QByteArray> base = written(c.rec, c.doc, lists, kNow);
+        QCOMPARE(base.join(), perexport::fileText({c.rec, c.doc, lists}, kNow, us()));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            // A part is whole lines; all but a parameter's are one line or none.
+            QVERIFY(base[qsizetype(i)].isEmpty() || base[qsizetype(i)].endsWith("\r\n"));
+            if (parts[i].kind != Part::Kind::Param)
+                QVERIFY2(base[qsizetype(i)].count("\r\n") <= 1, c.name);
+        }
+        for (const FieldInfo &fi : fields::all()) {
+            for (int k = 0; k < fi.count; ++k) {
+                const FieldRef ref{fi.field, k};
+                ClassRecord r = c.rec;
+                if (fi.kind == FieldKind::Choice) {
+                    int &at = fields::choice(r, ref);
+                    at = at < 0 ? 0 : -1;
+                } else {
+                    QString &t = fields::text(r, ref);
+                    t = t.isEmpty() ? QStringLiteral("7") : QString();
+                }
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(c.name), fields::place(ref));
+                // A choice without the count of its pair, or a pair's count without its item,
+                // writes nothing either way.
+                check(qPrintable(what), base, written(r, c.doc, lists, kNow),
+                      [&](const Part &p) { return perexport::readsField(p, ref); }, false);
+            }
+        }
+        for (int which = 0; which < 8; ++which) {
+            DocState d = c.doc;
+            QString *texts[] = {&d.AuthName, &d.AuthEmail, &d.AuthWebsite, &d.LastAuthName, &d.LastAuthEmail,
+                                &d.LastAuthWebsite};
+            if (which < 6)
+                *texts[which] += QStringLiteral("x");
+            else if (which == 6)
+                d.dtCreated = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+            else
+                d.dtCreatedText = QStringLiteral("long ago");
+            // A text holding a line break is left out either way; a date kept as written
+            // is written as kept.
+            const bool shown = which < 6 ? !texts[which]->contains(QLatin1Char('\n'))
+                                         : which == 7 || !c.doc.dtCreatedText;
+            check(c.name, base, written(c.rec, d, lists, kNow), perexport::readsState, shown);
+        }
+        ClassLists other = lists;
+        for (EntryList *l : {&other.weapons, &other.invNumCount, &other.invMaxVal})
+            for (ListEntry &e : *l)
+                e.code += 1000;
+        check(c.name, base, written(c.rec, c.doc, other, kNow), perexport::readsLists,
+              c.rec.cmbDefWeap >= 0);
+        check(c.name, base, written(c.rec, c.doc, lists, kNow.addSecs(61)),
+              [](const Part &p) { return p.kind == Part::Kind::Moment; });
+    }
 }
 
 void TestPerExport::writesThroughATemporaryFile()
