@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classfile.h"
 
+#include "textscans.h"
+
 #include "savefile.h"
 
 #include "ansitext.h"
@@ -225,7 +227,7 @@ QString Loss::message() const
     return fields::place(field) + QStringLiteral(": ") + reason;
 }
 
-QList<Loss> losses(const ClassRecord &rec)
+QList<Loss> losses(const ClassRecord &rec, TextScans *scans)
 {
     QList<Loss> out;
     for (const ClassFileLine &l : kLayout) {
@@ -235,7 +237,9 @@ QList<Loss> losses(const ClassRecord &rec)
         // A character is one byte in the file ("?" for one that Windows-1252 lacks, also
         // for a pair of surrogates): the length in characters bounds it from above. This
         // runs after every change, so a long text is counted, not encoded.
-        const qsizetype bytes = t.size() > kMaxLine ? ansi::encodedSize(t) : t.size();
+        const qsizetype bytes = t.size() <= kMaxLine ? t.size()
+                                : scans                ? scans->encodedSize(l.field, t)
+                                                       : ansi::encodedSize(t);
         if (bytes > kMaxLine)
             out << Loss{l.field, tooLong(bytes), true};
         else if (l.kind != LineKind::Extra && t == QLatin1String("Null"))

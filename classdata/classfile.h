@@ -12,6 +12,8 @@
 #include <array>
 #include <span>
 
+class TextScans;
+
 // The class file (.qnf): 81 lines of Windows-1252 text, each ending with CR LF, one value
 // a line in a fixed order, and an 82nd line with the minimum mana when the class has one
 // (programs that read the 81 lines ignore what follows them). One table of lines drives
@@ -62,7 +64,8 @@ struct Loss {
     bool refused;   // the writer refuses the class (too long); otherwise it is written
     QString message() const;
 };
-QList<Loss> losses(const ClassRecord &rec);
+// With `scans`, a long text is counted once for as long as it is unchanged.
+QList<Loss> losses(const ClassRecord &rec, TextScans *scans = nullptr);
 
 // The sizes of the lists that the choice fields pick from, for checking positions.
 struct ChoiceSizes {

@@ -5,6 +5,7 @@
 #include "appinfo.h"
 #include "datetext.h"
 #include "numtext.h"
+#include "textscans.h"
 
 #include <QDir>
 
@@ -154,24 +155,7 @@ namespace {
 
 // Every text of the personality file stands on a line of its own: a line break inside
 // one would add lines (a "param" line of the file's choosing) to the file.
-bool hasLineBreak(const QString &t)
-{
-    // One pass for both characters (the checks run after every change, over texts that may
-    // hold megabytes), in blocks without a branch inside, which the compiler makes vector
-    // steps of.
-    constexpr qsizetype kBlock = 256;
-    const char16_t *p = QStringView(t).utf16();
-    const qsizetype n = t.size();
-    for (qsizetype at = 0; at < n; at += kBlock) {
-        const qsizetype end = std::min(n, at + kBlock);
-        bool found = false;
-        for (qsizetype i = at; i < end; ++i)
-            found |= (p[i] == u'\n') | (p[i] == u'\r');
-        if (found)
-            return true;
-    }
-    return false;
-}
+using ::hasLineBreak;
 
 const QString kLineBreak = QStringLiteral("the text holds a line break, which would start a line of its own "
                                           "in the personality file");
@@ -210,15 +194,19 @@ QString notInList(FieldRef f, const QString &typed)
 
 } // namespace
 
-QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists, const TypedChoices *typed)
+QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists, const TypedChoices *typed,
+                             TextScans *scans)
 {
     QList<FieldProblem> out;
     for (const FieldInfo &fi : fields::all()) {
         if (fi.kind != FieldKind::Text)
             continue;
-        for (int i = 0; i < fi.count; ++i)
-            if (hasLineBreak(fields::text(rec, {fi.field, i})))
-                out << FieldProblem{{fi.field, i}, kLineBreak};
+        for (int i = 0; i < fi.count; ++i) {
+            const FieldRef ref{fi.field, i};
+            const QString &text = fields::text(rec, ref);
+            if (scans ? scans->hasLineBreak(ref, text) : hasLineBreak(text))
+                out << FieldProblem{ref, kLineBreak};
+        }
     }
     for (const ExportParam &p : kTable) {
         if (p.rule == Pair) {

@@ -15,6 +15,8 @@
 
 #include <span>
 
+class TextScans;
+
 // The personality file (.per) that Jedi Knight / MotS multiplayer reads a class from:
 // 24 comment and header lines, then nine blocks of "param NN: value" lines, each block
 // ending with one empty line. Windows-1252, CR LF.
@@ -71,8 +73,9 @@ struct FieldProblem {
 // value is filled in without an item (or with a typed text that is no item), a number
 // field whose text is not a number. The export refuses on these, and the class window
 // marks the same fields with the same words: this is the one place of the rule.
+// With `scans`, a long text is looked through once for as long as it is unchanged.
 QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists,
-                             const TypedChoices *typed = nullptr);
+                             const TypedChoices *typed = nullptr, TextScans *scans = nullptr);
 QList<FieldProblem> problems(const ExportSource &src);
 // What the export writes by its rules but the game will not get as the user sees it: a
 // count that is not a whole number (written as typed), a rank or entry typed that is no

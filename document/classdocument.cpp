@@ -141,9 +141,9 @@ Result<std::unique_ptr<ClassDocument>> ClassDocument::read(Source source, const 
 // The export's check, after every change of what it looks at (the record and the lists).
 void ClassDocument::checkExport()
 {
-    QList<perexport::FieldProblem> now = perexport::problems(m_rec, m_lists, &m_typed);
+    QList<perexport::FieldProblem> now = perexport::problems(m_rec, m_lists, &m_typed, &m_scans);
     QList<perexport::FieldProblem> cautions = perexport::cautions(m_rec, m_lists, &m_typed);
-    for (const classfile::Loss &loss : classfile::losses(m_rec))
+    for (const classfile::Loss &loss : classfile::losses(m_rec, &m_scans))
         cautions << perexport::FieldProblem{loss.field, loss.reason};
     if (now == m_exportProblems && cautions == m_exportCautions)
         return;

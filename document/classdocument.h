@@ -7,6 +7,7 @@
 #include "undosteps.h"
 #include "perexport.h"
 #include "result.h"
+#include "textscans.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -164,6 +165,7 @@ private:
     DocState m_state;
     ClassLists m_lists;
     QList<perexport::FieldProblem> m_exportProblems, m_exportCautions;
+    TextScans m_scans; // the checks' looks through long texts, kept while they are unchanged
     bool m_authorIsUser = false; // a new class, not saved yet: its creator is the user
     QUndoStack *m_undo = nullptr;
     bool m_recording = true; // off while setRecord loads a record

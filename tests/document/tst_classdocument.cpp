@@ -57,6 +57,7 @@ private Q_SLOTS:
     void readFromFile();
     void saveTakesTheStateOnceWritten();
     void exportProblemsFollowTheRecord();
+    void checksFollowLongTexts();
 };
 
 void TestClassDocument::signalsNameWhatChanged()
@@ -292,6 +293,46 @@ void TestClassDocument::exportProblemsFollowTheRecord()
     doc.setText({Field::txtParam22}, QStringLiteral("2"));
     QCOMPARE(spy.count(), 4);
     QVERIFY(doc.exportProblems().isEmpty());
+}
+
+// A long text is looked through once while it is unchanged (the checks run on every key
+// press); each change of it, of any field holding it, or of the same text in another field
+// is looked at anew.
+void TestClassDocument::checksFollowLongTexts()
+{
+    ClassDocument doc(testLists());
+    const FieldRef desc{Field::txtClsDesc, 0}, name{Field::txtClsName};
+    const QString plain(5000, QLatin1Char('d'));
+    QString broken = plain;
+    broken[4000] = QLatin1Char('\n');
+    doc.setText(desc, plain);
+    QVERIFY(doc.exportProblems().isEmpty());
+    doc.setText(desc, broken); // as long, a line break inside
+    QCOMPARE(doc.exportProblems().size(), 1);
+    QCOMPARE(doc.exportProblems()[0].field, desc);
+    doc.setText(name, broken); // the very same text in another field
+    QCOMPARE(doc.exportProblems().size(), 2);
+    doc.setText(desc, plain);
+    doc.setText({Field::txtParam22}, QStringLiteral("1")); // another field changes: the rest stands
+    QCOMPARE(doc.exportProblems().size(), 1);
+    QCOMPARE(doc.exportProblems()[0].field, name);
+    doc.undoStack()->undo(); // the text the step kept
+    doc.undoStack()->undo();
+    QCOMPARE(doc.exportProblems().size(), 2);
+    QCOMPARE(doc.exportProblems(), perexport::problems(doc.record(), doc.lists()));
+    // Longer than a class file's line: counted once, told as the class file's loss.
+    QString tooLong(int(classfile::kMaxLine) + 1, QLatin1Char('x'));
+    doc.setText({Field::txtClsVers}, tooLong);
+    const auto lost = [&] {
+        for (const perexport::FieldProblem &p : doc.exportCautions())
+            if (p.field == FieldRef{Field::txtClsVers})
+                return true;
+        return false;
+    };
+    QVERIFY(lost());
+    tooLong.chop(2);
+    doc.setText({Field::txtClsVers}, tooLong);
+    QVERIFY(!lost());
 }
 
 QTEST_GUILESS_MAIN(TestClassDocument)
