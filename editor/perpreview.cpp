@@ -24,12 +24,24 @@ namespace {
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
 
+// Two lines of the export the same: a line kept from one writing to the next is the same
+// bytes, and is not compared again (a description of megabytes).
+bool sameLine(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // The lines of `now` that are not in `before`, in a longest common run of lines: a line
-// inserted or changed is marked, the lines after it are not.
-QList<int> diffLines(const QStringList &before, const QStringList &now)
+// inserted or changed is marked, the lines after it are not. A line of `before` found the
+// same as one of `now` takes its bytes, so that the next look finds it at once.
+QList<int> diffLines(QList<QByteArray> &before, const QList<QByteArray> &now)
 {
     const qsizetype n = before.size(), m = now.size();
-    auto same = [&](qsizetype i, qsizetype j) { return before[i] == now[j]; };
+    std::vector<char> sameAt(size_t(n * m));
+    for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype j = 0; j < m; ++j)
+            sameAt[size_t(i * m + j)] = sameLine(before[i], now[j]);
+    auto same = [&](qsizetype i, qsizetype j) { return sameAt[size_t(i * m + j)] != 0; };
     std::vector<int> table(size_t((n + 1) * (m + 1)), 0);
     auto at = [&](qsizetype i, qsizetype j) -> int & { return table[size_t(i * (m + 1) + j)]; };
     for (qsizetype i = n - 1; i >= 0; --i)
@@ -39,6 +51,8 @@ QList<int> diffLines(const QStringList &before, const QStringList &now)
     qsizetype i = 0, j = 0;
     while (j < m) {
         if (i < n && same(i, j)) {
+            if (before[i].constData() != now[j].constData())
+                before[i] = now[j];
             ++i, ++j;
         } else if (i < n && at(i + 1, j) >= at(i, j + 1)) {
             ++i;
@@ -95,29 +109,42 @@ private:
 // such a line takes seconds each time the view is painted; the export writes it whole.
 constexpr qsizetype kShownLine = 4000;
 
-QString shownLine(const QString &line)
+QString shownLine(const QByteArray &line)
 {
+    // One byte a character: the cut is where it is in the decoded text.
     if (line.size() <= kShownLine)
-        return line;
-    return line.left(kShownLine) + QStringLiteral(" \u2026 (%1 more characters)").arg(line.size() - kShownLine);
+        return ansi::decode(line);
+    return ansi::decode(QByteArrayView(line).first(kShownLine))
+           + QStringLiteral(" \u2026 (%1 more characters)").arg(line.size() - kShownLine);
 }
 
-// The lines of the export's bytes, each decoded on its own (the whole text is never
-// decoded and then split again).
-QStringList linesOf(const QByteArray &bytes)
+// The lines of the export's bytes, without their line ends.
+QList<QByteArray> linesOf(QByteArray bytes, bool oneLine)
 {
-    QStringList lines;
+    if (oneLine) {
+        // The bytes themselves: a line of megabytes is not copied.
+        if (bytes.isEmpty())
+            return {};
+        bytes.chop(2);
+        return {bytes};
+    }
+    QList<QByteArray> lines;
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = bytes.indexOf("\r\n", start);
         if (end < 0)
             break;
-        lines << ansi::decode(QByteArrayView(bytes).sliced(start, end - start));
+        lines << bytes.sliced(start, end - start);
         start = end + 2;
     }
     if (start < bytes.size())
-        lines << ansi::decode(QByteArrayView(bytes).sliced(start));
+        lines << bytes.sliced(start);
     return lines;
+}
+
+ExportSource sourceOf(const ClassDocument *document)
+{
+    return {document->record(), document->state(), document->lists(), &document->typedChoices()};
 }
 
 } // namespace
@@ -181,30 +208,53 @@ void PersonalityPreview::setDocument(frmDocument *doc)
 {
     if (m_doc == doc)
         return;
-    if (m_doc)
-        disconnect(m_doc->document(), nullptr, this, nullptr);
+    // The connections to the class followed go with it; those that forget a class's
+    // baseline when it goes stay.
+    delete m_follow;
+    m_follow = nullptr;
     m_doc = doc;
+    m_parts.clear(); // another class: the view is set anew
     if (doc) {
         ClassDocument *document = doc->document();
-        connect(document, &ClassDocument::changed, this, &PersonalityPreview::schedule);
-        connect(document, &ClassDocument::stateChanged, this, &PersonalityPreview::schedule);
-        connect(document, &ClassDocument::weaponEntryChanged, this, &PersonalityPreview::schedule);
-        connect(document, &ClassDocument::exportProblemsChanged, this, &PersonalityPreview::schedule);
-        connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
+        m_follow = new QObject(this);
+        connect(document, &ClassDocument::changed, m_follow, [this](FieldRef f) {
+            staleField(f);
+            schedule();
+        });
+        connect(document, &ClassDocument::stateChanged, m_follow, [this] {
+            stale(perexport::readsState);
+            schedule();
+        });
+        // A weapon renamed, or the weapon list replaced: the codes written may differ.
+        connect(document, &ClassDocument::weaponEntryChanged, m_follow, [this] {
+            stale(perexport::readsLists);
+            schedule();
+        });
+        connect(document, &ClassDocument::weaponsChanged, m_follow, [this] {
+            stale(perexport::readsLists);
+            schedule();
+        });
+        connect(document, &ClassDocument::exportProblemsChanged, m_follow, [this] { schedule(); });
         if (!m_baselines.contains(document))
             takeBaseline(doc);
     }
-    m_shownLines.clear();
     refresh();
 }
 
-// The export's own text; at a fixed moment, it is the text that changes are marked on, so
-// that the export's moment (line 14), which changes by itself, is never marked, wherever
-// the line stands.
-QByteArray PersonalityPreview::textAt(const ClassDocument *document, const QDateTime &moment)
+void PersonalityPreview::stale(bool (*reads)(const perexport::FilePart &))
 {
-    const ExportSource src{document->record(), document->state(), document->lists(), &document->typedChoices()};
-    return perexport::fileText(src, moment);
+    const std::span<const perexport::FilePart> parts = perexport::parts();
+    for (size_t i = 0; i < m_stale.size(); ++i)
+        if (reads(parts[i]))
+            m_stale[i] = 1;
+}
+
+void PersonalityPreview::staleField(FieldRef field)
+{
+    const std::span<const perexport::FilePart> parts = perexport::parts();
+    for (size_t i = 0; i < m_stale.size(); ++i)
+        if (perexport::readsField(parts[i], field))
+            m_stale[i] = 1;
 }
 
 void PersonalityPreview::takeBaseline(frmDocument *doc)
@@ -214,11 +264,16 @@ void PersonalityPreview::takeBaseline(frmDocument *doc)
     const ClassDocument *document = doc->document();
     if (!m_baselines.contains(document))
         connect(document, &QObject::destroyed, this, [this, document] { m_baselines.remove(document); });
-    m_baselines.insert(document, linesOf(textAt(document, QDateTime())));
-    if (doc == m_doc) {
-        m_shownLines.clear();
+    if (doc == m_doc && isVisible()) {
+        // The lines on view, brought up to date, are the text now.
         refresh();
+        m_baselines.insert(document, m_lines);
+        updateMarks(false);
+        return;
     }
+    // The export's own text at the fixed moment that changes are marked on, so that the
+    // export's moment (line 14), which changes by itself, is never marked.
+    m_baselines.insert(document, linesOf(perexport::fileText(sourceOf(document), QDateTime()), false));
 }
 
 void PersonalityPreview::schedule()
@@ -230,7 +285,9 @@ void PersonalityPreview::schedule()
 void PersonalityPreview::showEvent(QShowEvent *e)
 {
     QDockWidget::showEvent(e);
-    m_shownLines.clear();
+    // Changes while hidden were not looked at: every part is written again, and the view
+    // changed where it differs.
+    std::fill(m_stale.begin(), m_stale.end(), 1);
     refresh();
 }
 
@@ -240,70 +297,109 @@ void PersonalityPreview::refresh()
     if (!isVisible())
         return;
     if (!m_doc) {
-        if (!m_shownLines.isEmpty() || !txtPreview->document()->isEmpty()) {
+        if (!m_parts.empty() || !txtPreview->document()->isEmpty()) {
             txtPreview->clear();
-            m_shownLines.clear();
+            m_parts.clear();
+            m_lines.clear();
             m_changed.clear();
+            m_momentLine = -1;
         }
         showProblems();
         return;
     }
     const ClassDocument *document = m_doc->document();
-    // One export, at the fixed moment that changes are marked on; the current moment goes
-    // into its one line.
-    const QStringList fixedLines = linesOf(textAt(document, QDateTime()));
-    QStringList lines = fixedLines;
-    m_momentLine = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].startsWith(QLatin1String(perexport::kMomentLabel))) {
-            m_momentLine = i;
-            lines[i] = momentNow();
-            break;
-        }
+    const ExportSource src = sourceOf(document);
+    const std::span<const perexport::FilePart> parts = perexport::parts();
+    const bool anew = m_parts.empty();
+    if (anew) {
+        m_parts.assign(parts.size(), {});
+        m_stale.assign(parts.size(), 1);
     }
-    if (lines != m_shownLines) {
-        // Only the lines that differ are replaced, so the view keeps its place and a key
-        // press costs one line's layout, not the whole text's.
-        QTextDocument *text = txtPreview->document();
-        const bool replaced = m_shownLines.isEmpty() || m_shownLines.size() != lines.size();
-        if (replaced) {
-            QScrollBar *bar = txtPreview->verticalScrollBar();
-            const int at = bar->value();
-            QStringList shown;
-            shown.reserve(lines.size());
-            for (const QString &l : std::as_const(lines))
-                shown << shownLine(l);
-            txtPreview->setPlainText(shown.join(QLatin1Char('\n')));
-            bar->setValue(at);
-        } else {
-            for (int i = 0; i < lines.size(); ++i)
-                if (lines[i] != m_shownLines[i])
-                    replaceLine(i, lines[i]);
-        }
-        m_shownLines = lines;
-        const QList<int> changed = diffLines(m_baselines.value(document), fixedLines);
-        // A text set anew has lost the marks' places: they are set again.
-        if (replaced || changed != m_changed || txtPreview->extraSelections().size() != changed.size()) {
-            m_changed = changed;
-            QList<QTextEdit::ExtraSelection> marks;
-            for (int line : std::as_const(m_changed)) {
-                QTextEdit::ExtraSelection mark;
-                mark.format.setBackground(QColor(0xff, 0xec, 0x9e));
-                mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-                mark.cursor = QTextCursor(text->findBlockByNumber(line - 1));
-                marks << mark;
+    // The parts a change read are written again, at the fixed moment that changes are
+    // marked on; where their lines differ, only those lines of the view are replaced, so
+    // that the view keeps its place and a key press costs its own lines, not the whole text.
+    bool edited = false, moved = false;
+    int line = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const perexport::FilePart &part = parts[i];
+        if (m_stale[i]) {
+            m_stale[i] = 0;
+            QByteArray bytes;
+            perexport::writePart(bytes, src, part, QDateTime());
+            QList<QByteArray> now = linesOf(std::move(bytes), part.kind != perexport::FilePart::Kind::Param);
+            QList<QByteArray> &before = m_parts[i];
+            bool same = now.size() == before.size();
+            for (qsizetype k = 0; same && k < now.size(); ++k)
+                same = sameLine(now[k], before[k]);
+            if (!same) {
+                if (!anew)
+                    replaceLines(line, int(before.size()), now);
+                moved |= now.size() != before.size();
+                before = std::move(now);
+                edited = true;
             }
-            txtPreview->setExtraSelections(marks);
-            // The marks are a colour; the same said in words for screen readers.
-            QStringList numbers;
-            for (int line : std::as_const(m_changed))
-                numbers << QString::number(line);
-            txtPreview->setAccessibleDescription(
-                m_changed.isEmpty() ? QStringLiteral("No line changed since the last export")
-                                    : QStringLiteral("Lines changed since the last export: ") + numbers.join(QStringLiteral(", ")));
         }
+        if (part.kind == perexport::FilePart::Kind::Moment)
+            m_momentLine = m_parts[i].isEmpty() ? -1 : line;
+        line += int(m_parts[i].size());
     }
+    if (edited || anew) {
+        m_lines.clear();
+        m_lines.reserve(line);
+        for (const QList<QByteArray> &p : m_parts)
+            m_lines.append(p);
+    }
+    if (anew) {
+        showAll();
+    } else if (m_momentLine >= 0 && momentNow() != m_momentShown) {
+        m_momentShown = momentNow();
+        replaceLine(m_momentLine, m_momentShown);
+    }
+    if (edited || anew)
+        updateMarks(anew || moved);
     showProblems();
+}
+
+void PersonalityPreview::showAll()
+{
+    QScrollBar *bar = txtPreview->verticalScrollBar();
+    const int at = bar->value();
+    m_momentShown = momentNow();
+    QStringList shown;
+    shown.reserve(m_lines.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        shown << (i == m_momentLine ? m_momentShown : shownLine(m_lines[i]));
+    txtPreview->setPlainText(shown.join(QLatin1Char('\n')));
+    bar->setValue(at);
+}
+
+void PersonalityPreview::updateMarks(bool placesMoved)
+{
+    const ClassDocument *document = m_doc->document();
+    auto base = m_baselines.find(document);
+    QList<QByteArray> none;
+    const QList<int> changed = diffLines(base != m_baselines.end() ? *base : none, m_lines);
+    // A text set anew, or lines come or gone, have moved the marks' places: they are set again.
+    if (!placesMoved && changed == m_changed && txtPreview->extraSelections().size() == changed.size())
+        return;
+    m_changed = changed;
+    QTextDocument *text = txtPreview->document();
+    QList<QTextEdit::ExtraSelection> marks;
+    for (int line : std::as_const(m_changed)) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(0xff, 0xec, 0x9e));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(text->findBlockByNumber(line - 1));
+        marks << mark;
+    }
+    txtPreview->setExtraSelections(marks);
+    // The marks are a colour; the same said in words for screen readers.
+    QStringList numbers;
+    for (int line : std::as_const(m_changed))
+        numbers << QString::number(line);
+    txtPreview->setAccessibleDescription(
+        m_changed.isEmpty() ? QStringLiteral("No line changed since the last export")
+                            : QStringLiteral("Lines changed since the last export: ") + numbers.join(QStringLiteral(", ")));
 }
 
 QString PersonalityPreview::momentNow() const
@@ -317,20 +413,55 @@ void PersonalityPreview::replaceLine(int line, const QString &text)
     QTextCursor c(txtPreview->document());
     c.setPosition(block.position());
     c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    c.insertText(shownLine(text));
+    c.insertText(text);
+}
+
+void PersonalityPreview::replaceLines(int first, int count, const QList<QByteArray> &lines)
+{
+    // (Never the moment's line: its part, written at the fixed moment, stays the same.)
+    const auto shown = [&](int k) { return shownLine(lines[k]); };
+    QTextDocument *text = txtPreview->document();
+    if (count == lines.size()) {
+        for (int k = 0; k < count; ++k)
+            replaceLine(first + k, shown(k));
+        return;
+    }
+    QStringList texts;
+    for (int k = 0; k < int(lines.size()); ++k)
+        texts << shown(k);
+    QTextCursor c(text);
+    const QTextBlock from = text->findBlockByNumber(first);
+    if (count == 0) {
+        // Lines that were not there: before the line that now follows them (the file's
+        // last line is always there, an empty line ending the last block).
+        c.setPosition(from.position());
+        c.insertText(texts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return;
+    }
+    const QTextBlock last = text->findBlockByNumber(first + count - 1);
+    c.setPosition(from.position());
+    if (lines.isEmpty()) {
+        // Lines gone: they and the line end after them.
+        c.setPosition(last.next().isValid() ? last.next().position() : last.position() + last.length() - 1,
+                      QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        return;
+    }
+    c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    c.insertText(texts.join(QLatin1Char('\n')));
 }
 
 void PersonalityPreview::refreshClock()
 {
     if (m_pending->isActive())
         return; // a whole refresh is on its way
-    if (!isVisible() || !m_doc || m_momentLine < 0 || m_momentLine >= m_shownLines.size())
+    if (!isVisible() || !m_doc || m_momentLine < 0 || m_momentLine >= m_lines.size())
         return;
     const QString now = momentNow();
-    if (now == m_shownLines[m_momentLine])
+    if (now == m_momentShown)
         return;
     replaceLine(m_momentLine, now);
-    m_shownLines[m_momentLine] = now;
+    m_momentShown = now;
 }
 
 void PersonalityPreview::showProblems()

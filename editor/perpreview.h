@@ -2,11 +2,14 @@
 #pragma once
 
 #include "fields.h"
+#include "perexport.h"
 
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+
+#include <vector>
 
 class Clock;
 class ClassDocument;
@@ -55,16 +58,29 @@ private:
     void build();
     QString momentNow() const;
     void replaceLine(int line, const QString &text);
-    static QByteArray textAt(const ClassDocument *document, const QDateTime &moment);
+    // The view's lines from `first` on, `count` of them, become `lines`.
+    void replaceLines(int first, int count, const QList<QByteArray> &lines);
+    void showAll();
+    void updateMarks(bool placesMoved);
+    void stale(bool (*reads)(const perexport::FilePart &));
+    void staleField(FieldRef field);
     void schedule();
     void showProblems();
     void problemClicked(int row);
 
     const Clock &m_clock;
     QPointer<frmDocument> m_doc;
+    QObject *m_follow = nullptr; // the context of the connections to the class followed
     QTimer *m_pending = nullptr;
-    QHash<const ClassDocument *, QStringList> m_baselines;
+    // The lines the changes are marked against, for each class, at the fixed moment.
+    QHash<const ClassDocument *, QList<QByteArray>> m_baselines;
     QList<int> m_changed;
-    QStringList m_shownLines;
-    int m_momentLine = -1; // the line of the export's moment in m_shownLines
+    // For the class followed, each part of the export as it was last written, at the fixed
+    // moment (the view shows the current one in the moment's line): its lines, as bytes,
+    // without their line ends. Empty when the view is to be set anew.
+    std::vector<QList<QByteArray>> m_parts;
+    std::vector<char> m_stale; // parts that a change read since they were written
+    QList<QByteArray> m_lines; // every part's lines, in order
+    int m_momentLine = -1;     // the line of the export's moment in m_lines
+    QString m_momentShown;
 };

@@ -230,6 +230,90 @@ private Q_SLOTS:
         QCOMPARE(text->findBlockByNumber(13).text(), moment);
     }
 
+    // Each change writes again only the parts of the export it reads, and replaces only
+    // their lines in the view: after every change of a sequence of every kind (typing, a
+    // pair's lines coming and going, an author line left out, a weapon renamed, undo) the
+    // view is the export's text, the marks are on the lines that differ from the class as
+    // opened, and the view is never set anew.
+    void previewFollowsEachChangeByItsLines()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        ClassDocument *d = doc->document();
+        QTextDocument *text = preview->txtPreview->document();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        const int whole = text->characterCount();
+        int largest = 0; // the most characters one change of the view took away
+        connect(text, &QTextDocument::contentsChange, this, [&](int, int removed, int) { largest = std::max(largest, removed); });
+        auto markedLines = [&] {
+            QList<int> lines;
+            for (const QTextEdit::ExtraSelection &s : preview->txtPreview->extraSelections())
+                lines << s.cursor.blockNumber() + 1;
+            return lines;
+        };
+        auto follows = [&](const QList<int> &marked) {
+            QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+            QCOMPARE(preview->changedLines(), marked);
+            QCOMPARE(markedLines(), marked);
+        };
+#define FOLLOWS(...)                                                                                          \
+    do {                                                                                                      \
+        follows(QList<int> __VA_ARGS__);                                                                      \
+        if (QTest::currentTestFailed())                                                                       \
+            return;                                                                                           \
+    } while (false)
+        // The new class: 24 header lines, "param 00: 1" and the nine empty lines ending the blocks.
+        doc->txtClsName->setFocus();
+        QTest::keyClicks(doc->txtClsName, "Sniper");
+        FOLLOWS({16});
+        d->setText({Field::txtClsDesc, 1}, QStringLiteral("Scout"));
+        FOLLOWS({16, 19});
+        d->setText({Field::txtParam22}, QStringLiteral("1.5")); // after the ends of blocks 1 to 3
+        FOLLOWS({16, 19, 29});
+        d->setChoice({Field::cmbItem, 0}, 1); // an item and its count: two lines in block 3
+        d->setText({Field::txtNum, 0}, QStringLiteral("5"));
+        FOLLOWS({16, 19, 28, 29, 31});
+        const DocState opened = d->state();
+        DocState st = opened;
+        st.LastAuthName = QStringLiteral("Jan\r\nparam 02: 11"); // line 9 is left out
+        d->setState(st);
+        FOLLOWS({15, 18, 27, 28, 30});
+        const QString before = preview->txtPreview->toPlainText();
+        d->setWeaponEntry(1, {QStringLiteral("Renamed"), 999}); // the item's code
+        FOLLOWS({15, 18, 27, 28, 30});
+        QVERIFY(preview->txtPreview->toPlainText().contains(QStringLiteral("\nparam 02: 999\nparam 03: ")));
+        QVERIFY(preview->txtPreview->toPlainText() != before);
+        EntryList longer = d->lists().weapons;
+        longer[1].code = 777;
+        longer.append({QStringLiteral("One more"), 998});
+        d->setWeaponList(d->weapListName(), d->lists().weapPath, longer); // another list as a whole
+        FOLLOWS({15, 18, 27, 28, 30});
+        QVERIFY(preview->txtPreview->toPlainText().contains(QStringLiteral("\nparam 02: 777\nparam 03: ")));
+        d->closeTypingRun();
+        d->setText({Field::txtNum, 0}, QString()); // the pair's lines go
+        FOLLOWS({15, 18, 28});
+        d->undoStack()->undo();
+        FOLLOWS({15, 18, 27, 28, 30});
+        d->setState(opened);
+        FOLLOWS({16, 19, 28, 29, 31});
+        // Set anew from the class, the view and its marks are the same.
+        preview->setDocument(nullptr);
+        preview->setDocument(doc);
+        FOLLOWS({16, 19, 28, 29, 31});
+        largest = 0;
+        // Back as it was opened (but for the weapon's code, which no line shows now).
+        d->setText({Field::txtClsName}, QString());
+        d->setText({Field::txtClsDesc, 1}, QString());
+        d->setText({Field::txtParam22}, QString());
+        d->setText({Field::txtNum, 0}, QString());
+        FOLLOWS({});
+        QVERIFY2(largest < whole / 4, qPrintable(QString::number(largest)));
+#undef FOLLOWS
+    }
+
     void marksShowWhatStopsTheExport()
     {
         Run run;
