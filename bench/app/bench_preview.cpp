@@ -5,7 +5,10 @@
 //   - Qt alone: a key typed into a bare QLineEdit and its events handled (painting too);
 //   - the class window with the preview hidden, and with it shown, the same way;
 //   - the preview and the marks alone, as the key press sets them off (the goal: <= 2 ms),
-//     and that time as a multiple of Qt's own.
+//     and that time as a multiple of Qt's own;
+//   - with a description of 10 MB: the idle editor's share of a processor, a key press in a
+//     modifier, in the class name (on the page showing the description) and in the
+//     description itself, the last against Qt's own line edit holding the same text.
 // Usage: bench_preview [key presses]   (default 2000); run it under the platform to measure
 // (QT_QPA_PLATFORM=offscreen, or xvfb-run for a real X server).
 #include "benchrow.h"
@@ -194,7 +197,35 @@ int main(int argc, char **argv)
     typeInto(field, 4);
     const double bigPress = median(typeInto(field, 20)) / 1000.0;
     const QString bigText = preview->txtPreview->toPlainText();
-    const bool bigOk = bigText.contains(QStringLiteral("\nparam 22: ")) && bigText.contains(QStringLiteral("more characters)"));
+    bool bigOk = bigText.contains(QStringLiteral("\nparam 22: ")) && bigText.contains(QStringLiteral("more characters)"));
+    // The same in the class name, on the page that shows the description.
+    doc->selectTab(0);
+    doc->txtClsName->setFocus();
+    doc->txtClsName->end(false);
+    typeInto(doc->txtClsName, 4);
+    const double namePress = median(typeInto(doc->txtClsName, 20)) / 1000.0;
+    // And in the description itself, against Qt's own line edit holding the same text: the
+    // line edit lays out and shapes the whole line on every change.
+    QLineEdit *desc = doc->txtClsDesc[0];
+    desc->setFocus();
+    desc->end(false);
+    const int descPresses = std::max(4, presses / 100) / 2 * 2; // back to the text it had
+    typeInto(desc, 2);
+    const double descPress = median(typeInto(desc, descPresses)) / 1000.0;
+    const QString descText = preview->txtPreview->toPlainText();
+    bigOk = bigOk && descText.contains(QStringLiteral("# Class Name: Full Class\n"))
+            && descText.contains(QStringLiteral("(9996002 more characters)"));
+    w.hide();
+    plain->setMaxLength(desc->maxLength()); // the default would cut the text to 32,767 characters
+    plain->setText(big.txtClsDesc[0]);
+    bare.show();
+    QApplication::setActiveWindow(&bare);
+    (void)QTest::qWaitForWindowExposed(&bare);
+    plain->setFocus();
+    plain->end(false);
+    typeInto(plain, 2);
+    const double descAlone = median(typeInto(plain, descPresses)) / 1000.0;
+    bigOk = bigOk && plain->text().size() == big.txtClsDesc[0].size();
 
     std::printf("key press, median of %d (%s):\n"
                 "  Qt alone, bare line edit:                 %8.1f us\n"
@@ -204,10 +235,13 @@ int main(int argc, char **argv)
                 presses, qPrintable(QGuiApplication::platformName()), qtAlone, hidden, shown, ownCost,
                 ownCost / qtAlone, ok ? "" : " | WRONG RESULT");
     std::printf("a 10 MB description, the preview on: idle %.2f %% of a processor (goal < 1), a key press "
-                "%.1f ms (goal < 20)%s\n",
-                idleShare, bigPress, bigOk ? "" : " | WRONG RESULT");
+                "%.1f ms (goal < 20), in the class name %.1f ms (goal < 20), in the description itself %.1f ms "
+                "(Qt's line edit alone with that text: %.1f ms)%s\n",
+                idleShare, bigPress, namePress, descPress, descAlone, bigOk ? "" : " | WRONG RESULT");
     bench::row("preview and marks after a key press, full class", ownCost, -1, "<=2000", "us");
     bench::row("idle with the preview on, 10 MB description", idleShare, -1, "<=1", "%");
     bench::row("key press with the preview on, 10 MB description", bigPress, -1, "<=20", "ms");
+    bench::row("key press in the class name, 10 MB description", namePress, -1, "<=20", "ms");
+    bench::row("key press in the 10 MB description itself", descPress, descAlone, "x1.1", "ms");
     return ok && bigOk ? 0 : 1;
 }
