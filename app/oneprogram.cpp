@@ -30,7 +30,10 @@ namespace oneprogram {
 
 namespace {
 
-const QByteArray kHeader = QByteArrayLiteral("quorlan-open 1\n");
+// Version 2 escapes "%", line feeds and carriage returns in paths; version 1 dropped line
+// feeds, so a path holding one opened another file. A peer of version 1 is refused (and
+// runs a program of its own) rather than read with the wrong rules.
+const QByteArray kHeader = QByteArrayLiteral("quorlan-open 2\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 // Far more than any command line holds; a peer sending more is not one of ours.
 constexpr qsizetype kMaxMessage = 1 << 20;
@@ -178,14 +181,53 @@ QStringList givenFiles(const QStringList &arguments, const QString &workingDir)
 
 QByteArray encode(const QStringList &paths)
 {
+    // Each path whole, whatever it holds: a line feed is a legal character of a file name
+    // on Linux. "%", LF and CR are written as "%25", "%0A" and "%0D"; nothing else is
+    // escaped, so a message reads as the paths it carries.
     QByteArray out = kHeader;
     for (const QString &p : paths) {
-        QString line = p;
-        line.remove(QLatin1Char('\n')); // no path has one on either platform's file dialogs
-        out += line.toUtf8() + '\n';
+        for (const char c : p.toUtf8()) {
+            switch (c) {
+            case '%': out += "%25"; break;
+            case '\n': out += "%0A"; break;
+            case '\r': out += "%0D"; break;
+            default: out += c;
+            }
+        }
+        out += '\n';
     }
     return out + '\n';
 }
+
+namespace {
+
+// One line of a message back to its path; false for an escape encode() does not write
+// (a lone "%", another code, lower-case digits), bytes that are not UTF-8 or a NUL.
+bool decodeLine(const QByteArray &line, QString &path)
+{
+    QByteArray raw;
+    raw.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != '%') {
+            raw += line[i];
+            continue;
+        }
+        const QByteArray code = line.mid(i + 1, 2);
+        if (code == "25")
+            raw += '%';
+        else if (code == "0A")
+            raw += '\n';
+        else if (code == "0D")
+            raw += '\r';
+        else
+            return false;
+        i += 2;
+    }
+    path = QString::fromUtf8(raw);
+    return path.toUtf8() == raw && !raw.contains('\0');
+}
+
+} // namespace
 
 Message decode(const QByteArray &bytes)
 {
@@ -206,9 +248,8 @@ Message decode(const QByteArray &bytes)
             m.state = end + 1 == bytes.size() ? Message::Complete : Message::Bad;
             return m;
         }
-        const QByteArray line = bytes.mid(at, end - at);
-        QString path = QString::fromUtf8(line);
-        if (path.toUtf8() != line || path.contains(QChar(0)))
+        QString path;
+        if (!decodeLine(bytes.mid(at, end - at), path))
             return {Message::Bad, {}};
         m.paths << path;
         at = end + 1;

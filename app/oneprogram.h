@@ -73,8 +73,9 @@ private:
     QString m_error;
 };
 
-// The message on the channel: a first line naming it, one line per path (UTF-8), an empty
-// line to end it; the answer is "ok". Public for the tests.
+// The message on the channel: a first line naming it, one line per path (UTF-8, with "%",
+// LF and CR written as "%25", "%0A" and "%0D", so that any path arrives as it was given),
+// an empty line to end it; the answer is "ok". Public for the tests.
 QByteArray encode(const QStringList &paths);
 struct Message {
     enum State { Incomplete, Bad, Complete } state = Incomplete;

@@ -106,17 +106,65 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("another header") << QByteArray("GET / HTTP/1.0\r\n\r\n");
-        QTest::newRow("another version") << QByteArray("quorlan-open 2\n\n");
-        QTest::newRow("bytes after the end") << QByteArray("quorlan-open 1\n/a\n\n/b\n\n");
-        QTest::newRow("not UTF-8") << QByteArray("quorlan-open 1\n/a\xff\n\n");
-        QTest::newRow("a NUL in a path") << QByteArray("quorlan-open 1\n/a\0b\n\n", 21);
-        QTest::newRow("huge") << QByteArray("quorlan-open 1\n") + QByteArray(2 << 20, 'a');
+        QTest::newRow("an older version") << QByteArray("quorlan-open 1\n/a\n\n");
+        QTest::newRow("a later version") << QByteArray("quorlan-open 3\n\n");
+        QTest::newRow("bytes after the end") << QByteArray("quorlan-open 2\n/a\n\n/b\n\n");
+        QTest::newRow("not UTF-8") << QByteArray("quorlan-open 2\n/a\xff\n\n");
+        QTest::newRow("a NUL in a path") << QByteArray("quorlan-open 2\n/a\0b\n\n", 21);
+        QTest::newRow("an escaped NUL") << QByteArray("quorlan-open 2\n/a%00b\n\n");
+        QTest::newRow("a lone %") << QByteArray("quorlan-open 2\n/100%\n\n");
+        QTest::newRow("% and one digit") << QByteArray("quorlan-open 2\n/a%2\n\n");
+        QTest::newRow("an escape not written") << QByteArray("quorlan-open 2\n/%41\n\n");
+        QTest::newRow("lower-case escape") << QByteArray("quorlan-open 2\n/a%0a\n\n");
+        QTest::newRow("escaped bytes not UTF-8") << QByteArray("quorlan-open 2\n/a%FF\n\n");
+        QTest::newRow("huge") << QByteArray("quorlan-open 2\n") + QByteArray(2 << 20, 'a');
     }
 
     void badMessages()
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(decode(bytes).state, Message::Bad);
+    }
+
+    void exactPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a line feed") << QStringLiteral("/home/k/a\nb.qnf");
+        QTest::newRow("ends in a line feed") << QStringLiteral("/home/k/a.qnf\n");
+        QTest::newRow("only line feeds") << QStringLiteral("/\n\n");
+        QTest::newRow("a carriage return") << QStringLiteral("/home/k/a\rb.qnf");
+        QTest::newRow("CR LF") << QStringLiteral("/home/k/a\r\nb.qnf");
+        QTest::newRow("percent") << QStringLiteral("/home/k/100%.qnf");
+        QTest::newRow("what looks escaped") << QStringLiteral("/home/k/a%0Ab%25c%.qnf");
+        QTest::newRow("blanks") << QStringLiteral("/home/k/ my  class .qnf");
+        QTest::newRow("non-Latin") << QStringLiteral("/home/k/Кайл 凱爾 \U0001F600.qnf");
+        QTest::newRow("Windows") << QStringLiteral("C:\\Users\\k\\a b%\n.qnf");
+    }
+
+    // Any path a program is given arrives in the running one as it was, character for
+    // character: a line feed, a carriage return or a "%" is no part of the framing.
+    void exactPaths()
+    {
+        QFETCH(QString, path);
+        const QStringList paths{path, QStringLiteral("/second.qnf"), path + path};
+        const QByteArray bytes = encode(paths);
+        const Message m = decode(bytes);
+        QCOMPARE(m.state, Message::Complete);
+        QCOMPARE(m.paths, paths);
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QVERIFY2(decode(bytes.left(n)).state == Message::Incomplete, QByteArray::number(n).constData());
+
+        QTemporaryDir dir;
+        const QString name = uniqueName(dir);
+        Channel channel;
+        QVERIFY2(channel.listen(name), qPrintable(channel.error()));
+        QSignalSpy arrived(&channel, &Channel::filesArrived);
+        QVERIFY(sendFromThread(name, paths));
+        QTRY_COMPARE(arrived.size(), 1);
+        const QStringList got = arrived[0][0].toStringList();
+        QCOMPARE(got.size(), paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            QCOMPARE(got[i].toUtf8(), paths[i].toUtf8());
     }
 
 #if defined(Q_OS_UNIX)
