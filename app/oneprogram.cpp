@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "oneprogram.h"
 
+#include "lockfiles.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -325,10 +327,11 @@ bool Channel::listen(const QString &name)
     // Who holds the channel is told by a lock file, not by the socket: Qt puts a socket
     // with access options in place by renaming it over any file of that name, so a second
     // listener would silently take the channel from a live program. A lock whose process
-    // has ended is taken over (QLockFile checks the process), never one by its age.
+    // has ended is taken over (QLockFile checks the process, lockfiles one that names this
+    // process), never one by its age.
     m_lock = std::make_unique<QLockFile>(lockPath(name));
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!lockfiles::tryLock(*m_lock)) {
         m_error = m_lock->error() == QLockFile::LockFailedError
                       ? QStringLiteral("another Quorlan listens on %1").arg(name)
                       : QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(lockPath(name)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recovery.h"
 
+#include "lockfiles.h"
 #include "savefile.h"
 
 #include <QCoreApplication>
@@ -218,10 +219,11 @@ Leftovers Store::takeLeftovers()
             continue;
         if (run == m_id || std::any_of(m_taken.begin(), m_taken.end(), [&](const auto &t) { return t.first == run; }))
             continue;
-        // A live program holds its lock; one that ended left it takeable (or none at all).
+        // A live program holds its lock; one that ended left it takeable (or none at all),
+        // also when it had the number this program has now.
         auto lock = std::make_shared<QLockFile>(folder.filePath(run + QStringLiteral(".lock")));
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0))
+        if (!lockfiles::tryLock(*lock))
             continue;
         QDir dir(folder.filePath(run));
         const QFileInfoList files = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

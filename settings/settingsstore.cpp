@@ -2,6 +2,7 @@
 #include "settingsstore.h"
 
 #include "appinfo.h"
+#include "lockfiles.h"
 #include "savefile.h"
 
 #include <QDateTime>
@@ -130,12 +131,13 @@ bool putAside(const QString &path)
 // lock file a second old is taken over as well. Removing it fails while its maker holds it,
 // on Windows because the maker keeps it open without letting it be deleted, elsewhere
 // because of the maker's file lock; the second covers the moment between its making and
-// that lock.
+// that lock. A lock naming this process that it does not hold is a killed run's
+// (lockfiles::tryLock).
 bool lockForWriting(QLockFile &lock, const QString &lockPath, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (lock.tryLock(int(std::min<qint64>(deadline.remainingTime(), 250))))
+        if (lockfiles::tryLock(lock, int(std::min<qint64>(deadline.remainingTime(), 250))))
             return true;
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;

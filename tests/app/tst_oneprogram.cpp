@@ -246,6 +246,25 @@ private Q_SLOTS:
         QTRY_COMPARE(arrived.size(), 1);
     }
 
+    // A killed program's lock that names this program's process number (under Wine every
+    // program is process 32) is taken over; the lock of a live channel of this very
+    // process is not.
+    void deadLockOfThisNumberIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString name = uniqueName(dir);
+        const QString lock = QDir::isAbsolutePath(name) ? name + QStringLiteral(".lock")
+                                                        : QDir::temp().filePath(name + QStringLiteral(".lock"));
+        QVERIFY(testsupport::leaveDeadLock(lock));
+        Channel channel;
+        QVERIFY2(channel.listen(name), qPrintable(channel.error()));
+        Channel second;
+        QVERIFY(!second.listen(name));
+        QSignalSpy arrived(&channel, &Channel::filesArrived);
+        QVERIFY(sendFromThread(name, {QStringLiteral("/w.qnf")}));
+        QTRY_COMPARE(arrived.size(), 1);
+    }
+
     // Something that connects and sends what is not a message gets nothing opened; the
     // channel goes on serving.
     void garbageIsDropped()

@@ -220,6 +220,32 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QFileInfo(rest.entries[0].where).path()));
     }
 
+    // A run killed with the number this program has now (under Wine every program is
+    // process 32): its lock names a live process, this one, but nobody holds it, so its
+    // classes are offered. The folder of a run this process holds is not.
+    void killedRunOfThisNumberIsOffered()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("recovery"));
+        Store live(folder);
+        QVERIFY(live.open());
+        QVERIFY(live.write(1, sample(1)));
+        const QString dead = QStringLiteral("%1-0badf00d").arg(QCoreApplication::applicationPid());
+        QVERIFY(QDir(folder).mkdir(dead));
+        QVERIFY(testsupport::writeFile(QDir(folder).filePath(dead + QStringLiteral("/class-1.recovery")),
+                                       recovery::encode(sample(2))));
+        QVERIFY(testsupport::leaveDeadLock(QDir(folder).filePath(dead + QStringLiteral(".lock"))));
+
+        Store next(folder);
+        QVERIFY(next.open());
+        const recovery::Leftovers found = next.takeLeftovers();
+        QVERIFY(found.damaged.isEmpty());
+        QCOMPARE(found.entries.size(), 1);
+        QCOMPARE(found.entries[0].classBytes, sample(2).classBytes);
+        next.discard(found.entries[0].where);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(dead)));
+    }
+
     // Killed at random points while it writes: what is found is the last step written or
     // the one being written, whole, never a part.
     void killMidWriteLeavesAWholeFile()

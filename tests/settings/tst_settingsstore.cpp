@@ -104,6 +104,7 @@ private Q_SLOTS:
     void twoWritersLoseNothing();
     void killedWriterLeavesTheFileWhole();
     void emptyLockFileIsTakenOver();
+    void lockOfThisProcessNumberIsTakenOver();
     void linkIsWrittenThrough();
     void neverWritesWhatItCannotRead();
     void keepsTheOldFileOnFailure_data();
@@ -341,6 +342,21 @@ void TestSettingsStore::emptyLockFileIsTakenOver()
     QVERIFY(lockFile.open(QIODevice::ReadWrite));
     QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3), QFileDevice::FileModificationTime));
     lockFile.close();
+    IniSettingsStore store(path);
+    store.write("AuthInfo", "Name", "Kyle");
+    const Status saved = store.sync();
+    QVERIFY2(saved, saved ? "" : qPrintable(saved.problem().reason));
+    QCOMPARE(IniSettingsStore(path).read("AuthInfo", "Name"), QStringLiteral("Kyle"));
+    QVERIFY(!QFile::exists(path + ".lock"));
+}
+
+// A writer killed with the lock that had the number this program has now (as under Wine,
+// where every program is process 32): its lock is taken over at once.
+void TestSettingsStore::lockOfThisProcessNumberIsTakenOver()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    QVERIFY(testsupport::leaveDeadLock(path + ".lock"));
     IniSettingsStore store(path);
     store.write("AuthInfo", "Name", "Kyle");
     const Status saved = store.sync();

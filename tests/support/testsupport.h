@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QLocale>
+#include <QLockFile>
 #include <QString>
 
 namespace testsupport {
@@ -38,6 +39,20 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lock file at `path` that a killed run of this very process number leaves (under Wine
+// every program is process 32): as QLockFile writes it, held by nobody.
+inline bool leaveDeadLock(const QString &path)
+{
+    QByteArray bytes;
+    {
+        QLockFile model(path + QStringLiteral(".model"));
+        if (!model.tryLock(0))
+            return false;
+        bytes = readFile(path + QStringLiteral(".model"));
+    }
+    return !bytes.isEmpty() && writeFile(path, bytes);
 }
 
 // Three weapons and two counted items, small enough to reason about.
