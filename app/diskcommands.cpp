@@ -20,7 +20,7 @@ QString classFileOf(const ClassDocument *doc)
 
 } // namespace
 
-void frmMain::watchFiles(frmDocument *doc)
+void frmMain::watchFiles(frmDocument *doc, const std::optional<DiskStamp> &restored)
 {
     m_onDisk.insert(doc, OnDisk{});
     const auto follow = [this](QString &held, DiskStamp &stamp, const QString &now) {
@@ -41,8 +41,21 @@ void frmMain::watchFiles(frmDocument *doc)
         follow(it->list, it->listStamp, doc->document()->lists().weapPath);
     };
     refresh();
+    if (restored) {
+        // The changes were made over the file as the run that kept them had it; where
+        // that is not known, the file as it is now. Either way the first Save asks.
+        OnDisk &files = m_onDisk[doc];
+        files.restored = !files.file.isEmpty();
+        if (restored->exists)
+            files.fileStamp = *restored;
+    }
     // Saved (perhaps under another name): the file is as this window wrote it.
-    connect(doc->document(), &ClassDocument::saved, this, refresh);
+    connect(doc->document(), &ClassDocument::saved, this, [this, doc, refresh] {
+        refresh();
+        auto it = m_onDisk.find(doc);
+        if (it != m_onDisk.end())
+            it->restored = false;
+    });
     connect(doc, &QObject::destroyed, this, [this, doc] {
         const OnDisk gone = m_onDisk.take(doc);
         for (const QString &p : {gone.file, gone.list})
@@ -105,8 +118,10 @@ void frmMain::classFileChanged(frmDocument *doc, OnDisk &files)
     if (doc == activeDocument())
         doc->applyActivation();
     auto it = m_onDisk.find(doc);
-    if (it != m_onDisk.end())
+    if (it != m_onDisk.end()) {
         it->fileStamp = now;
+        it->restored = false;
+    }
     setStatusText(title + QStringLiteral(" was changed on disk and read again."));
 }
 
@@ -133,12 +148,20 @@ bool frmMain::mayWriteOver(frmDocument *doc, const QString &path)
     if (it == m_onDisk.end() || it->file != path)
         return true; // Save As to another file: its dialog asked
     const DiskStamp now = DiskStamp::of(path);
-    if (!now.exists || now.sameFile(it->fileStamp))
-        return true; // as read, or deleted (written again)
-    return m_seams.prompts->message(this,
-                                    QStringLiteral("The class file %1 was changed by another program since "
-                                                   "it was read or saved.\n\nSave over it?")
-                                        .arg(path),
-                                    QString(), Prompts::Icon::Exclamation, Prompts::Buttons::YesNo)
+    if (!now.exists)
+        return true; // deleted: written again
+    const bool changed = !now.sameFile(it->fileStamp);
+    if (!changed && !it->restored)
+        return true; // as read or saved
+    // A class restored after a crash is not written over its file unasked even when the
+    // file is as it was: the recovery file names that file, and it is not one this run
+    // read; the user confirms it by name.
+    const QString text = changed ? QStringLiteral("The class file %1 was changed by another program since "
+                                                  "it was read or saved.\n\nSave over it?")
+                                 : QStringLiteral("This class was restored from the changes kept when Quorlan "
+                                                  "did not end normally. Save writes it over the class file "
+                                                  "%1, which has not been read or saved since.\n\nSave over it?");
+    return m_seams.prompts->message(this, text.arg(path), QString(), Prompts::Icon::Exclamation,
+                                    Prompts::Buttons::YesNo)
            == Prompts::Answer::Yes;
 }

@@ -111,7 +111,7 @@ frmDocument *frmMain::NewDoc()
     return NewDoc(ClassDocument::create(load.lists, author(), m_seams.clock->now()));
 }
 
-frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
+frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document, const std::optional<DiskStamp> &restored)
 {
     frmDocument *doc = m_windows->add(std::move(document));
     m_prepared.reset(); // the window holds them now
@@ -119,9 +119,10 @@ frmDocument *frmMain::NewDoc(std::unique_ptr<ClassDocument> document)
     connect(doc->document(), &ClassDocument::fileChanged, this, &frmMain::updateActions);
     m_preview->takeBaseline(doc);
     updateActions();
+    // Watched first: what is kept for recovery holds the file as the window has it.
+    watchFiles(doc, restored);
     if (m_keeper)
         m_keeper->track(doc);
-    watchFiles(doc);
     return doc;
 }
 

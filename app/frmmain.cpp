@@ -73,6 +73,12 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
             m_recoveryOpened = m_seams.recovery->open();
         m_keeper = new RecoveryKeeper(*m_seams.recovery, clock,
                                       [this](const QString &reason) { recoveryFailed(reason); }, this);
+        m_keeper->setBaseOf([this](const frmDocument *doc) -> std::pair<qint64, QByteArray> {
+            const auto it = m_onDisk.constFind(doc);
+            if (it == m_onDisk.cend() || !it->fileStamp.exists || it->fileStamp.digest.isEmpty())
+                return {0, QByteArray()};
+            return {it->fileStamp.size, it->fileStamp.digest};
+        });
     }
     m_diskWatch = new DiskWatch(this);
     connect(m_diskWatch, &DiskWatch::fileChanged, this, &frmMain::fileChangedOnDisk);

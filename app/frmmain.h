@@ -72,8 +72,10 @@ public:
 
     // Creates, numbers and shows a class window of a new class; it becomes the active one.
     frmDocument *NewDoc();
-    // The same around a document read from a file.
-    frmDocument *NewDoc(std::unique_ptr<ClassDocument> document);
+    // The same around a document read from a file. `restored`: the document comes from a
+    // recovery file, whose class was made over its file as `restored` holds it (a stamp
+    // that does not exist where that is not known).
+    frmDocument *NewDoc(std::unique_ptr<ClassDocument> document, const std::optional<DiskStamp> &restored = {});
 
     // The class windows, with their numbers (DocTotal, Documents).
     ClassWindows &classWindows() const { return *m_windows; }
@@ -236,10 +238,13 @@ private:
         QString file, list;
         DiskStamp fileStamp, listStamp;
         bool asking = false;
+        // Restored from a recovery file, and its file not read or saved by this run since:
+        // the first Save over an existing file asks.
+        bool restored = false;
     };
     DiskWatch *m_diskWatch = nullptr;
     QHash<const frmDocument *, OnDisk> m_onDisk;
-    void watchFiles(frmDocument *doc);
+    void watchFiles(frmDocument *doc, const std::optional<DiskStamp> &restored);
     void fileChangedOnDisk(const QString &path);
     void classFileChanged(frmDocument *doc, OnDisk &files);
     void listFileChanged(frmDocument *doc, OnDisk &files);

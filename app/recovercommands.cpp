@@ -11,7 +11,22 @@
 #include "recoverykeeper.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QLocale>
+
+namespace {
+
+// A recovery file names the class file it was kept for, and a restored class is saved
+// there. That name is trusted only as far as it looks like a class file: an absolute path
+// of a ".qnf" file. Any other (a recovery file written by someone else could name
+// ~/.bashrc) gives the class back as a new class, to be saved under a name the user picks.
+bool namesClassFile(const recovery::Entry &e)
+{
+    return QDir::isAbsolutePath(QDir::fromNativeSeparators(e.file))
+           && e.file.endsWith(QLatin1String(".qnf"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 void frmMain::recoveryFailed(const QString &reason)
 {
@@ -45,14 +60,16 @@ void frmMain::offerRecovery()
     const QLocale locale;
     for (const recovery::Entry &e : found.entries) {
         const bool blank = e.file == DocState::kBlank;
+        const QString file = blank                ? QStringLiteral("(never saved)")
+                             : namesClassFile(e) ? e.file
+                                                 : e.file + QStringLiteral(" (not a class file name: the class comes "
+                                                                           "back as a new class)");
         const QString text =
             QStringLiteral("Quorlan did not end normally. It kept changes that were not saved:\n\n"
                            "Class: %1\nFile: %2\nLast changed: %3\n\n"
                            "Restore them? Yes opens the class with these changes (its file stays as "
                            "it is until you save); No discards them; Cancel keeps them for the next start.")
-                .arg(e.caption,
-                     blank ? QStringLiteral("(never saved)") : e.file,
-                     locale.toString(e.changed.toLocalTime(), QLocale::ShortFormat));
+                .arg(e.caption, file, locale.toString(e.changed.toLocalTime(), QLocale::ShortFormat));
         switch (m_seams.prompts->message(this, text, QStringLiteral("Recover Class"), Prompts::Icon::Question,
                                          Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
@@ -72,13 +89,14 @@ void frmMain::offerRecovery()
 
 bool frmMain::restoreRecovered(const recovery::Entry &e)
 {
-    const bool blank = e.file == DocState::kBlank;
+    const bool blank = e.file == DocState::kBlank || !namesClassFile(e);
     ListLoad load = loadLists(blank ? DocState::kBlank : e.file, blank ? QString() : e.title);
     reportListProblems(load.problems);
     QBuffer in;
     in.setData(e.classBytes);
     in.open(QIODevice::ReadOnly);
-    auto read = mdlOpenQNF::readClassFile(in, e.file, e.title, openclass::choiceSizes(load.lists));
+    auto read = mdlOpenQNF::readClassFile(in, blank ? DocState::kBlank : e.file, blank ? QString() : e.title,
+                                          openclass::choiceSizes(load.lists));
     if (!read) {
         m_seams.prompts->message(this,
                                  QStringLiteral("The kept changes of %1 could not be read.\n\n%2")
@@ -89,11 +107,18 @@ bool frmMain::restoreRecovered(const recovery::Entry &e)
     auto doc = std::make_unique<ClassDocument>(load.lists);
     doc->setRecord(read->rec);
     DocState state = read->doc;
-    state.strFile = e.file;
+    state.strFile = blank ? DocState::kBlank : e.file;
     state.strFileTitle = blank ? QString() : e.title;
     state.bMod = true;
     doc->setState(state);
-    NewDoc(std::move(doc));
+    // The file as the changes were made over it, where the recovery file says.
+    DiskStamp base;
+    if (!blank && !e.baseDigest.isEmpty()) {
+        base.exists = true;
+        base.size = e.baseSize;
+        base.digest = e.baseDigest;
+    }
+    NewDoc(std::move(doc), base);
     setStatusText(QStringLiteral("Class recovered"));
     return true;
 }

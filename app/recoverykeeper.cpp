@@ -99,6 +99,8 @@ void RecoveryKeeper::write(Kept &k)
     e.caption = k.window->windowTitle();
     e.changed = k.changed.isValid() ? k.changed : m_clock.now();
     e.classBytes = mdlSaveQNF::classFileBytes(doc->record(), doc->state());
+    if (m_baseOf && !doc->state().neverSaved())
+        std::tie(e.baseSize, e.baseDigest) = m_baseOf(k.window);
     const Status written = m_store.write(k.slot, e);
     if (!written && !std::exchange(m_told, true) && m_failed)
         m_failed(written.problem().reason);

@@ -32,6 +32,10 @@ public:
                    std::function<void(const QString &)> failed, QObject *parent = nullptr);
     ~RecoveryKeeper() override;
 
+    // The class file as a window last read or saved it (size and SHA-256; no digest when
+    // not known), kept with its changes.
+    using BaseOf = std::function<std::pair<qint64, QByteArray>(const frmDocument *)>;
+    void setBaseOf(BaseOf baseOf) { m_baseOf = std::move(baseOf); }
     // Follows a new class window; a window that is modified already is kept at once.
     void track(frmDocument *window);
     // Writes every class whose change waits (the tests, the benchmarks).
@@ -56,6 +60,7 @@ private:
     recovery::Store &m_store;
     const Clock &m_clock;
     std::function<void(const QString &)> m_failed;
+    BaseOf m_baseOf;
     bool m_told = false;
     int m_nextSlot = 1;
     QList<std::shared_ptr<Kept>> m_kept;

@@ -18,7 +18,9 @@ namespace recovery {
 
 namespace {
 
-const QByteArray kMagic = QByteArrayLiteral("Quorlan recovery 1");
+// Version 2 adds the "base" line; files of version 1 are still read.
+const QByteArray kMagic = QByteArrayLiteral("Quorlan recovery 2");
+const QByteArray kMagic1 = QByteArrayLiteral("Quorlan recovery 1");
 const QByteArray kEol = QByteArrayLiteral("\r\n");
 const QString kSuffix = QStringLiteral(".recovery");
 // The header is a handful of short lines; a longer one is not ours.
@@ -50,6 +52,8 @@ QByteArray encode(const Entry &e)
     out += "changed: " + e.changed.toUTC().toString(Qt::ISODateWithMs).toLatin1() + kEol;
     out += "bytes: " + QByteArray::number(e.classBytes.size()) + kEol;
     out += "sha256: " + QCryptographicHash::hash(e.classBytes, QCryptographicHash::Sha256).toHex() + kEol;
+    out += "base: " + (e.baseDigest.isEmpty() ? QByteArray("-") : QByteArray::number(e.baseSize) + ' ' + e.baseDigest.toHex())
+           + kEol;
     out += kEol;
     return out + e.classBytes;
 }
@@ -63,11 +67,13 @@ Result<Entry> decode(const QByteArray &bytes, const QString &where)
     if (end < 0 || end > kMaxHeader)
         return bad(QStringLiteral("no header"));
     const QList<QByteArray> lines = bytes.left(end).split('\n');
-    static const char *const keys[] = {"file", "title", "caption", "changed", "bytes", "sha256"};
-    if (lines.size() != 1 + int(std::size(keys)) || lines[0] != kMagic + '\r')
+    static const char *const keys[] = {"file", "title", "caption", "changed", "bytes", "sha256", "base"};
+    const bool first = !lines.isEmpty() && lines[0] == kMagic1 + '\r';
+    const int count = int(std::size(keys)) - (first ? 1 : 0);
+    if (lines.size() != 1 + count || (!first && lines[0] != kMagic + '\r'))
         return bad(QStringLiteral("unknown header"));
     QList<QByteArray> values;
-    for (int i = 0; i < int(std::size(keys)); ++i) {
+    for (int i = 0; i < count; ++i) {
         QByteArray line = lines[i + 1];
         if (i + 1 < lines.size() - 1) {
             if (!line.endsWith('\r'))
@@ -100,6 +106,15 @@ Result<Entry> decode(const QByteArray &bytes, const QString &where)
         return bad(QStringLiteral("its contents do not match their checksum"));
     if (e.file.isEmpty())
         return bad(QStringLiteral("no file"));
+    if (!first && values[6] != "-") {
+        const QList<QByteArray> base = values[6].split(' ');
+        bool sized = false;
+        e.baseSize = base.value(0).toLongLong(&sized);
+        e.baseDigest = QByteArray::fromHex(base.value(1));
+        if (base.size() != 2 || !sized || e.baseSize < 0 || e.baseDigest.size() != 32
+            || e.baseDigest.toHex() != base[1])
+            return bad(QStringLiteral("no base"));
+    }
     e.where = where;
     return e;
 }

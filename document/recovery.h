@@ -29,6 +29,12 @@ struct Entry {
     QDateTime changed;  // when it last changed
     QByteArray classBytes; // the class file as the writer makes it
     QString where;      // the recovery file it was read from (set by the reader)
+    // The class file as the run that kept the class last read or saved it (its size and
+    // SHA-256), which the changes were made over: tells whether another program changed
+    // the file since. No digest where that is not known (a new class, a file deleted
+    // meanwhile, a recovery file of an earlier version).
+    qint64 baseSize = 0;
+    QByteArray baseDigest;
 
     bool operator==(const Entry &) const = default;
 };

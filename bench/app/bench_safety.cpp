@@ -123,7 +123,7 @@ int main(int argc, char **argv)
         t.start();
         rec.txtClsVers = QString::number(i);
         recovery::Entry e{state.strFile, state.strFileTitle, QStringLiteral("Full Class"), QDateTime::currentDateTime(),
-                          mdlSaveQNF::classFileBytes(rec, state), {}};
+                          mdlSaveQNF::classFileBytes(rec, state), {}, 0, {}};
         if (!kept.write(1, e))
             return 1;
         writes.push_back(double(t.nsecsElapsed()) / 1e6);

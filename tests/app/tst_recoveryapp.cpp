@@ -10,8 +10,10 @@
 #include "recovery.h"
 #include "recoverykeeper.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using Run = RunWith<>;
@@ -110,7 +112,7 @@ private Q_SLOTS:
         state.strFileTitle = QStringLiteral("rebel.qnf");
         recovery::Entry rebel{onDisk, QStringLiteral("rebel.qnf"), QStringLiteral("Rebel - [rebel.qnf]"),
                               QDateTime(QDate(2026, 12, 24), QTime(23, 59, 1)),
-                              mdlSaveQNF::classFileBytes(changed, state), {}};
+                              mdlSaveQNF::classFileBytes(changed, state), {}, 0, {}};
         recovery::Entry discarded = rebel;
         discarded.caption = QStringLiteral("Class 2");
         discarded.file = QStringLiteral("blank");
@@ -163,6 +165,125 @@ private Q_SLOTS:
         w2.mnuFileSave_Click();
         QVERIFY(QFileInfo::exists(gone));
         QVERIFY(!w2.activeDocument()->document()->isModified());
+    }
+
+    void restoredSaveAsks_data()
+    {
+        QTest::addColumn<bool>("changedSince"); // another program wrote the file after the crash
+        QTest::addColumn<bool>("withBase");     // the recovery file says what the file was
+        QTest::addColumn<QString>("asked");
+        const QString changed = QStringLiteral("was changed by another program since it was read or saved");
+        const QString restored = QStringLiteral("restored from the changes kept");
+        QTest::newRow("changed since kept") << true << true << changed;
+        QTest::newRow("as kept") << false << true << restored;
+        // An earlier version's recovery file, or one written by someone else, naming
+        // another class file.
+        QTest::newRow("not known") << false << false << restored;
+        QTest::newRow("not known, changed") << true << false << restored;
+    }
+
+    // The first Save of a restored class never writes over its file unasked: the question
+    // names the file, No leaves it byte for byte, Yes saves; after that, saving asks no
+    // more.
+    void restoredSaveAsks()
+    {
+        QFETCH(bool, changedSince);
+        QFETCH(bool, withBase);
+        QFETCH(QString, asked);
+        Run run;
+        const QString folder = run.dir.filePath(QStringLiteral("recovery"));
+        const QString onDisk = run.writeClass(QStringLiteral("rebel.qnf"), QStringLiteral("Rebel"));
+        const QByteArray kept = testsupport::readFile(onDisk);
+        ClassRecord changed;
+        changed.txtClsName = QStringLiteral("Rebel, changed");
+        DocState state;
+        state.strFile = onDisk;
+        state.strFileTitle = QStringLiteral("rebel.qnf");
+        recovery::Entry e{onDisk, QStringLiteral("rebel.qnf"), QStringLiteral("Rebel - [rebel.qnf]"),
+                          QDateTime(QDate(2026, 12, 24), QTime(23, 59, 1)), mdlSaveQNF::classFileBytes(changed, state),
+                          {}, 0, {}};
+        if (withBase) {
+            e.baseSize = kept.size();
+            e.baseDigest = QCryptographicHash::hash(kept, QCryptographicHash::Sha256);
+        }
+        leaveBehind(folder, {e});
+        if (changedSince)
+            QVERIFY(testsupport::writeFile(onDisk, kept + "changed by another program\r\n"));
+        const QByteArray before = testsupport::readFile(onDisk);
+
+        recovery::Store store(folder);
+        run.recovery = &store;
+        const auto windowsFirst = qScopeGuard([&run] { run.main.reset(); }); // before the store goes
+        frmMain &w = run.start();
+        run.prompts.answers = {Prompts::Answer::Yes};
+        w.offerRecovery();
+        frmDocument *doc = w.openDocuments().last();
+        QCOMPARE(doc->txtClsName->text(), QStringLiteral("Rebel, changed"));
+        const qsizetype asks = run.prompts.messages.size();
+        run.prompts.answers = {Prompts::Answer::No};
+        w.mnuFileSave_Click();
+        QCOMPARE(run.prompts.messages.size(), asks + 1);
+        const QString &question = run.prompts.messages.last().text;
+        QVERIFY2(question.contains(onDisk) && question.contains(asked) && question.contains(QStringLiteral("Save over it?")),
+                 qPrintable(question));
+        QCOMPARE(testsupport::readFile(onDisk), before);
+        QVERIFY(doc->document()->isModified());
+        // Kept again by this run over the same file as it was.
+        w.recoveryKeeper()->writePending();
+        const QList<recovery::Entry> again = keptIn(folder);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again[0].baseDigest, e.baseDigest.isEmpty() ? QCryptographicHash::hash(before, QCryptographicHash::Sha256)
+                                                             : e.baseDigest);
+        // Cancelled (the box closed) the same.
+        w.mnuFileSave_Click();
+        QCOMPARE(run.prompts.messages.size(), asks + 2);
+        QCOMPARE(testsupport::readFile(onDisk), before);
+
+        run.prompts.answers = {Prompts::Answer::Yes};
+        w.mnuFileSave_Click();
+        QVERIFY(!doc->document()->isModified());
+        QVERIFY(testsupport::readFile(onDisk) != before);
+        doc->txtClsVers->setText(QStringLiteral("4"));
+        w.mnuFileSave_Click();
+        QCOMPARE(run.prompts.messages.size(), asks + 3);
+        QVERIFY(!doc->document()->isModified());
+    }
+
+    // A recovery file that names what is not a class file (as one written by someone else
+    // could name ~/.bashrc) gives the class back as a new class: Save asks for a name, and
+    // the file named is never written.
+    void restoredOverNoClassFile()
+    {
+        Run run;
+        const QString folder = run.dir.filePath(QStringLiteral("recovery"));
+        const QString target = run.path(QStringLiteral(".bashrc"));
+        QVERIFY(testsupport::writeFile(target, "export PATH\n"));
+        ClassRecord rec;
+        rec.txtClsName = QStringLiteral("Trojan");
+        DocState state;
+        state.strFile = target;
+        state.strFileTitle = QStringLiteral(".bashrc");
+        const recovery::Entry e{target, QStringLiteral(".bashrc"), QStringLiteral("Trojan"),
+                                QDateTime(QDate(2026, 12, 24), QTime(23, 59, 1)), mdlSaveQNF::classFileBytes(rec, state),
+                                {}, 0, {}};
+        leaveBehind(folder, {e});
+        recovery::Store store(folder);
+        run.recovery = &store;
+        const auto windowsFirst = qScopeGuard([&run] { run.main.reset(); }); // before the store goes
+        frmMain &w = run.start();
+        run.prompts.answers = {Prompts::Answer::Yes};
+        w.offerRecovery();
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY2(run.prompts.messages[0].text.contains(target + QStringLiteral(" (not a class file name")),
+                 qPrintable(run.prompts.messages[0].text));
+        frmDocument *doc = w.openDocuments().last();
+        QCOMPARE(doc->txtClsName->text(), QStringLiteral("Trojan"));
+        QVERIFY(doc->document()->state().neverSaved());
+        QVERIFY(doc->document()->isModified());
+        w.mnuFileSave_Click(); // asks for a name; cancelled
+        QCOMPARE(run.prompts.dialogs.size(), 1);
+        QCOMPARE(testsupport::readFile(target), QByteArray("export PATH\n"));
+        QVERIFY(doc->document()->isModified());
     }
 
     // Files that are not recovery files are named and removed; a folder that cannot be a

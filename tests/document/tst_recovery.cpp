@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -105,6 +106,20 @@ private Q_SLOTS:
         unsaved.caption = QStringLiteral("Class 3");
         unsaved.changed = e.changed;
         QVERIFY(recovery::decode(recovery::encode(unsaved), QString()));
+
+        // The file the changes were made over.
+        e.baseSize = 1234;
+        e.baseDigest = QCryptographicHash::hash("the class file", QCryptographicHash::Sha256);
+        const Result<Entry> based = recovery::decode(recovery::encode(e), QStringLiteral("x.recovery"));
+        QVERIFY2(based, problemText(based).constData());
+        QCOMPARE(*based, e);
+        // A file of the first version, which had no base, is still read.
+        QByteArray first = recovery::encode(sample());
+        first.replace("Quorlan recovery 2", "Quorlan recovery 1").replace("base: -\r\n", "");
+        const Result<Entry> old = recovery::decode(first, QStringLiteral("y.recovery"));
+        QVERIFY2(old, problemText(old).constData());
+        QCOMPARE(old->classBytes, sample().classBytes);
+        QVERIFY(old->baseDigest.isEmpty());
     }
 
     // Anything but a whole recovery file is refused with the file named; never a class
@@ -116,7 +131,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\r\n\r\n\0\0\0", 15);
         QTest::newRow("a class file") << QByteArray("Sniper\r\n1.2\r\n\r\nNull\r\n");
-        QTest::newRow("another version") << QByteArray(good).replace("recovery 1", "recovery 2");
+        QTest::newRow("another version") << QByteArray(good).replace("recovery 2", "recovery 3");
+        QTest::newRow("version 1 with a base") << QByteArray(good).replace("recovery 2", "recovery 1");
+        QTest::newRow("base without size") << QByteArray(good).replace("base: -", "base: " + QByteArray(64, 'a'));
+        QTest::newRow("base too short") << QByteArray(good).replace("base: -", "base: 3 abcd");
+        QTest::newRow("base not hex") << QByteArray(good).replace("base: -", "base: 3 " + QByteArray(64, 'x'));
         QTest::newRow("one byte more") << good + "x";
         QByteArray flipped = good;
         flipped[flipped.size() - 3] = flipped[flipped.size() - 3] ^ 1;
