@@ -16,6 +16,16 @@ namespace lockfiles {
 
 namespace {
 
+// The machine's name as QLockFile writes it into a lock file.
+QString machineName()
+{
+#if defined(Q_OS_WIN)
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
 // Removes the lock file at `path` unless a process holds it; true when it is gone.
 bool removeUnheld(const QString &path)
 {
@@ -53,7 +63,7 @@ bool tryLock(QLockFile &lock, int timeoutMs)
     qint64 pid = 0;
     QString host;
     if (lock.getLockInfo(&pid, &host, nullptr) && pid == QCoreApplication::applicationPid()
-        && (host.isEmpty() || host == QSysInfo::machineHostName()) && removeUnheld(lock.fileName())
+        && (host.isEmpty() || host == machineName()) && removeUnheld(lock.fileName())
         && lock.tryLock(0))
         return true;
     return timeoutMs != 0 && lock.tryLock(timeoutMs);
