@@ -53,8 +53,10 @@ void frmMain::watchFiles(frmDocument *doc, const std::optional<DiskStamp> &resto
     connect(doc->document(), &ClassDocument::saved, this, [this, doc, refresh] {
         refresh();
         auto it = m_onDisk.find(doc);
-        if (it != m_onDisk.end())
+        if (it != m_onDisk.end()) {
             it->restored = false;
+            it->declined = DiskStamp();
+        }
     });
     connect(doc, &QObject::destroyed, this, [this, doc] {
         const OnDisk gone = m_onDisk.take(doc);
@@ -82,6 +84,8 @@ void frmMain::classFileChanged(frmDocument *doc, OnDisk &files)
     const DiskStamp now = DiskStamp::of(files.file);
     if (now.sameFile(files.fileStamp))
         return; // touched, or written by this window
+    if (files.declined.exists && now.sameFile(files.declined))
+        return; // asked about already; the user kept their changes
     const QString title = doc->document()->state().strFileTitle;
     if (!now.exists) {
         files.fileStamp = now;
@@ -101,8 +105,11 @@ void frmMain::classFileChanged(frmDocument *doc, OnDisk &files)
         if (it == m_onDisk.end())
             return; // closed meanwhile
         it->asking = false;
-        if (a != Prompts::Answer::Yes)
-            return; // the stamp stays: Save asks
+        if (a != Prompts::Answer::Yes) {
+            // The stamp stays: Save asks. This change is not asked about again, another is.
+            it->declined = now;
+            return;
+        }
     }
     const QString path = files.file;
     ClassDocument::ReadNotes notes;
@@ -120,6 +127,7 @@ void frmMain::classFileChanged(frmDocument *doc, OnDisk &files)
     auto it = m_onDisk.find(doc);
     if (it != m_onDisk.end()) {
         it->fileStamp = now;
+        it->declined = DiskStamp();
         it->restored = false;
     }
     setStatusText(title + QStringLiteral(" was changed on disk and read again."));

@@ -237,6 +237,9 @@ private:
     struct OnDisk {
         QString file, list;
         DiskStamp fileStamp, listStamp;
+        // The file as it was when the user chose to keep their changes over it: not asked
+        // about again; Save still asks before it writes over it.
+        DiskStamp declined;
         bool asking = false;
         // Restored from a recovery file, and its file not read or saved by this run since:
         // the first Save over an existing file asks.

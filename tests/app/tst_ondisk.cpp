@@ -3,6 +3,7 @@
 // again, asked about, never written over unasked; our own saves ask nothing.
 
 #include "classfile.h"
+#include "diskwatch.h"
 #include "frmdocument.h"
 #include "frmmain.h"
 #include "programrun.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using Run = RunWith<>;
@@ -96,6 +98,53 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(doc->txtClsName->text(), QStringLiteral("Theirs again"), 5000);
         QVERIFY(!doc->document()->isModified());
         QVERIFY(!doc->document()->undoStack()->canUndo());
+    }
+
+    // "Keep mine" is not asked again for the same change: not when the window hears of the
+    // file again (another file written in its folder, the file touched, each key press),
+    // only when the file changes again; Save still asks before it writes over it.
+    void keptChangesAreNotAskedAgain()
+    {
+        Run run;
+        frmMain &w = run.start();
+        frmDocument *doc = opened(run, w, QStringLiteral("e.qnf"));
+        QVERIFY(doc);
+        const QString path = doc->document()->state().strFile;
+        doc->txtClsVers->setText(QStringLiteral("mine"));
+        run.prompts.answers = {Prompts::Answer::No};
+        writeElsewhere(run, path, QStringLiteral("Theirs"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.prompts.messages.size(), 1, 5000);
+        const QByteArray theirs = testsupport::readFile(path);
+
+        // The folder changes, the file is touched, the user types: no question.
+        auto *watch = w.findChild<DiskWatch *>();
+        QVERIFY(watch);
+        QSignalSpy heard(watch, &DiskWatch::fileChanged);
+        QVERIFY(testsupport::writeFile(run.path(QStringLiteral("other.txt")), "x"));
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        touched.close();
+        QTest::keyClicks(doc->txtClsVers, QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 5000); // the window heard of the file
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QCOMPARE(doc->txtClsVers->text(), QStringLiteral("mine2"));
+
+        // Changed again: asked again.
+        run.prompts.answers = {Prompts::Answer::No};
+        writeElsewhere(run, path, QStringLiteral("Theirs again"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.prompts.messages.size(), 2, 5000);
+        QVERIFY(run.prompts.messages[1].text.contains(path));
+        const QByteArray again = testsupport::readFile(path);
+        QVERIFY(again != theirs);
+
+        // Save asks before it writes over it.
+        run.prompts.answers = {Prompts::Answer::No};
+        w.mnuFileSave_Click();
+        QCOMPARE(run.prompts.messages.size(), 3);
+        QVERIFY(run.prompts.messages[2].text.contains(QStringLiteral("Save over it?")));
+        QCOMPARE(testsupport::readFile(path), again);
+        QVERIFY(doc->document()->isModified());
     }
 
     // Deleted: said in the status bar; the next Save writes it again without a question.
