@@ -258,15 +258,33 @@ void frmMain::openFirstClass()
 
 void frmMain::openGivenFiles(const QStringList &paths)
 {
-    if (paths.isEmpty())
+    // One file each time the event loop comes round: a thousand files handed over at once
+    // (a file manager's selection) leave the program painting and answering while they
+    // open, and what each new window posts is dealt with before the next is made. Opened
+    // in one go they took minutes, as Qt looks through every event still waiting each time
+    // a widget posts one.
+    m_given += paths;
+    if (!m_openGiven) {
+        m_openGiven = new QTimer(this);
+        m_openGiven->setSingleShot(true);
+        connect(m_openGiven, &QTimer::timeout, this, &frmMain::openNextGiven);
+    }
+    if (!m_given.isEmpty() && !m_openGiven->isActive())
+        m_openGiven->start(0);
+}
+
+void frmMain::openNextGiven()
+{
+    if (m_given.isEmpty())
         return;
     if (QApplication::activeModalWidget()) {
         // Not under a dialog the user is answering: once it has gone.
-        QTimer::singleShot(200, this, [this, paths] { openGivenFiles(paths); });
+        m_openGiven->start(200);
         return;
     }
-    for (const QString &path : paths)
-        openAnyFile(path);
+    openAnyFile(m_given.takeFirst());
+    if (!m_given.isEmpty() && !m_openGiven->isActive())
+        m_openGiven->start(0);
 }
 
 void frmMain::comeToFront()

@@ -101,8 +101,10 @@ public:
     // imported, anything else opened as a class file.
     bool openAnyFile(const QString &path);
     // Files another program was given to open here, as the command line opens them; each
-    // one that cannot be read is told. Waits while a modal dialog is open.
+    // one that cannot be read is told. They are opened one by one from the event loop
+    // (givenFilesWaiting() until then), and wait while a modal dialog is open.
     void openGivenFiles(const QStringList &paths);
+    qsizetype givenFilesWaiting() const { return m_given.size(); }
     // Shows the window (restored if minimized) in front of the others and activates it.
     void comeToFront();
     // After a crash or a kill: the classes the last run kept are listed, each with its
@@ -267,6 +269,9 @@ private:
     QString m_lastExportDir; // where the last export of this run wrote; the import starts there
     MainWindowPlacement *m_placement = nullptr;
     bool m_unloaded = false;
+    QStringList m_given; // handed over, not opened yet
+    QTimer *m_openGiven = nullptr;
+    void openNextGiven();
     // The selection of the field that the menu bar took the focus from (Alt and a menu's
     // letter), given back when the focus returns, so Cut and Copy act on it.
     struct MenuSelection {

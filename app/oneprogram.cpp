@@ -39,6 +39,12 @@ const QByteArray kHeader = QByteArrayLiteral("quorlan-open 2\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 // Far more than any command line holds; a peer sending more is not one of ours.
 constexpr qsizetype kMaxMessage = 1 << 20;
+// Peers served at once, each holding at most one message; more wait in the channel's
+// queue (not refused), so many programs started together all hand over, and no number
+// of peers holds more than this many messages in memory.
+constexpr int kServedAtOnce = 8;
+// What Qt reads ahead of the message reader for one peer; the rest waits in the system.
+constexpr qint64 kReadAhead = 64 * 1024;
 
 // A name part of letters, digits, "-" and "_" only; a long one is shortened to a hash.
 QString namePart(const QString &text)
@@ -361,20 +367,33 @@ bool Channel::listen(const QString &name)
         m_lock.reset();
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            // A peer that connects and says nothing does not keep its socket for good.
-            QTimer *idle = new QTimer(socket);
-            idle->setSingleShot(true);
-            connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-            idle->start(5000);
-            if (socket->bytesAvailable())
-                readFrom(socket);
-        }
-    });
+    connect(m_server, &QLocalServer::newConnection, this, &Channel::serve);
     return true;
+}
+
+void Channel::serve()
+{
+    while (m_served < kServedAtOnce && m_server && m_server->hasPendingConnections()) {
+        QLocalSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            break;
+        ++m_served;
+        connect(socket, &QObject::destroyed, this, [this] {
+            --m_served;
+            // The next one waiting, once this one has gone entirely.
+            QTimer::singleShot(0, this, &Channel::serve);
+        });
+        socket->setReadBufferSize(kReadAhead);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // A peer that connects and says nothing does not keep its socket for good.
+        QTimer *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start(5000);
+        if (socket->bytesAvailable())
+            readFrom(socket);
+    }
 }
 
 void Channel::readFrom(QLocalSocket *socket)
@@ -388,6 +407,7 @@ void Channel::readFrom(QLocalSocket *socket)
         return;
     case Message::Bad:
         socket->abort();
+        socket->deleteLater();
         return;
     case Message::Complete:
         socket->setProperty("received", QByteArray());

@@ -65,10 +65,12 @@ Q_SIGNALS:
 
 private:
     void readFrom(QLocalSocket *socket);
+    void serve();
 
     QLocalServer *m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     bool m_held = false;
+    int m_served = 0; // peers connected now
     QList<QStringList> m_kept;
     QString m_error;
 };

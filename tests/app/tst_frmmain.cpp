@@ -64,6 +64,32 @@ void edit(frmDocument *doc, const QString &text)
 class tst_frmMain : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Many files handed over at once open one by one from the event loop, which goes on
+    // answering in between; one that cannot be read is told, and the rest open.
+    void handedOverFilesOpenFromTheEventLoop()
+    {
+        Run run;
+        frmMain &w = run.start();
+        const qsizetype before = w.openDocuments().size();
+        QStringList paths;
+        for (int i = 0; i < 30; ++i)
+            paths << run.writeClass(QStringLiteral("given%1.qnf").arg(i), QStringLiteral("Given %1").arg(i));
+        paths.insert(10, run.path(QStringLiteral("missing.qnf")));
+        int turns = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+        ticker.start(0);
+        w.openGivenFiles(paths);
+        QCOMPARE(w.openDocuments().size(), before);
+        QCOMPARE(w.givenFilesWaiting(), paths.size());
+        QTRY_COMPARE(w.openDocuments().size(), before + 30);
+        QCOMPARE(w.givenFilesWaiting(), 0);
+        QVERIFY2(turns >= 20, QByteArray::number(turns).constData());
+        QCOMPARE(run.prompts.messages.size(), 1);
+        QVERIFY(run.prompts.messages[0].text.contains(run.path(QStringLiteral("missing.qnf"))));
+        QCOMPARE(w.openDocuments().last()->txtClsName->text(), QStringLiteral("Given 29"));
+    }
+
     void firstStartWithEmptyStore()
     {
         Run run(false);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <sys/socket.h>
@@ -220,6 +221,31 @@ private Q_SLOTS:
         QCOMPARE(arrived.size(), 4);
         QCOMPARE(arrived[2][0].toStringList(), QStringList{QStringLiteral("/c.qnf")});
         QCOMPARE(arrived[3][0].toStringList(), QStringList{QStringLiteral("/d.qnf")});
+    }
+
+    // Many programs started at once (a file manager opening a selection one program per
+    // file) all hand over: those beyond the peers served at once wait their turn.
+    void manyAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString name = uniqueName(dir);
+        Channel channel;
+        QVERIFY2(channel.listen(name), qPrintable(channel.error()));
+        QSignalSpy arrived(&channel, &Channel::filesArrived);
+        constexpr int kPeers = 24;
+        std::atomic<int> taken{0}, done{0};
+        std::vector<std::thread> peers;
+        for (int i = 0; i < kPeers; ++i)
+            peers.emplace_back([&, i] {
+                if (sendToRunning(name, {QStringLiteral("/many/%1.qnf").arg(i)}, 10000))
+                    ++taken;
+                ++done;
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(done.load(), kPeers, 15000);
+        for (std::thread &t : peers)
+            t.join();
+        QCOMPARE(taken.load(), kPeers);
+        QTRY_COMPARE(arrived.size(), kPeers);
     }
 
     // Nobody listens: the second program runs on its own, without waiting long.
