@@ -3,10 +3,11 @@
 
 #include "ansitext.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <list>
 
 namespace {
 
@@ -57,6 +58,94 @@ QString joinedWith(const QDateTime &dt, const QLocale &locale, const QString &df
     return d + QLatin1Char(' ') + t;
 }
 
+// Two decimal digits, or one where `width` is 1 and the number is below ten.
+void appendNumber(QString &out, int n, qsizetype width)
+{
+    if (n >= 10 || width == 2)
+        out += QLatin1Char(char('0' + n / 10 % 10));
+    out += QLatin1Char(char('0' + n % 10));
+}
+
+// Writes one of a style's formats, of a date (`isDate`) or of a time, as Qt's
+// QLocale::toString writes it (QCalendarBackend::dateTimeToString), field for field, in the
+// locale's names: Qt's writer reads the format again and looks the calendar up for every
+// date, which is most of what writing a personality file costs. It knows the fields of the
+// quick reader (quickFormat) in the runs the file's formats have, and ASCII digits; false,
+// with `out` as it was, for anything else, which Qt's writer then writes.
+bool quickWrite(QString &out, QStringView format, bool isDate, QDate date, QTime time, const QLocale &locale,
+                const QStringList (&months)[2], const QStringList (&days)[2])
+{
+    const qsizetype start = out.size();
+    auto refuse = [&] {
+        out.truncate(start);
+        return false;
+    };
+    // Qt writes a 12-hour hour wherever the time's format holds an AM/PM field.
+    const bool twelve = !isDate && format.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        const char16_t u = c.unicode();
+        if (u == u'\'' || (c.isLetter() && !QStringView(isDate ? u"dMy" : u"hHmsAa").contains(c)))
+            return refuse();
+        switch (u) {
+        case u'd':
+        case u'M':
+            if (!isDate || run > 4)
+                return refuse();
+            if (run <= 2)
+                appendNumber(out, u == u'd' ? date.day() : date.month(), run);
+            else if (u == u'd')
+                out += days[run - 3].value(date.dayOfWeek() - 1);
+            else
+                out += months[run - 3].value(date.month() - 1);
+            break;
+        case u'y':
+            if (!isDate || run != 4 || date.year() < 1 || date.year() > 9999)
+                return refuse();
+            appendNumber(out, date.year() / 100, 2);
+            appendNumber(out, date.year() % 100, 2);
+            break;
+        case u'h':
+        case u'H':
+        case u'm':
+        case u's': {
+            if (isDate || run > 2)
+                return refuse();
+            int n = u == u'm' ? time.minute() : u == u's' ? time.second() : time.hour();
+            if (u == u'h' && twelve)
+                n = n > 12 ? n - 12 : n == 0 ? 12 : n;
+            appendNumber(out, n, run);
+            break;
+        }
+        case u'A':
+        case u'a': {
+            if (isDate)
+                return refuse();
+            // One field of one letter, or of two with a P after it; the case of the letters
+            // gives the case of the text, as Qt has it.
+            run = 1;
+            const QChar next = i + 1 < format.size() ? format[i + 1] : QChar();
+            if (next == QLatin1Char('p') || next == QLatin1Char('P'))
+                ++run;
+            QString text = time.hour() < 12 ? locale.amText() : locale.pmText();
+            if (u == u'A' && (run == 1 || next == QLatin1Char('P')))
+                text = std::move(text).toUpper();
+            else if (u == u'a' && (run == 1 || next == QLatin1Char('p')))
+                text = std::move(text).toLower();
+            out += text;
+            break;
+        }
+        default:
+            out.append(format.sliced(i, run));
+        }
+        i += run;
+    }
+    return true;
+}
+
 Formats computeFormats(const QLocale &locale, const QString &shortDate)
 {
     static const QRegularExpression year(QStringLiteral("y+"));
@@ -88,21 +177,33 @@ Formats computeFormats(const QLocale &locale, const QString &shortDate)
     return f;
 }
 
-// The formats of the styles in use, worked out once each: every class file line of a
-// date asks for them.
-Formats formatsOf(const datetext::Style &style)
+// The formats of the styles in use, worked out once each: every date written or read asks
+// for them. A style is its locale (as QLocale compares them: its data and number options),
+// the locale's own short date and long time as they are now (Windows lets the user change
+// them while the program runs) and the user's short date. The styles are few: the latest
+// one asked for is looked at first, and each stays where it is, so that what is returned
+// stays valid.
+const Formats &formatsOf(const datetext::Style &style)
 {
+    struct Known {
+        QLocale locale;
+        QString date, time, shortDate;
+        Formats formats;
+    };
     static QMutex mutex;
-    static QHash<QString, Formats> known;
+    static std::list<Known> known;
     const QLocale &locale = style.locale;
-    const QString key = locale.bcp47Name() + QLatin1Char('|') + locale.dateFormat(QLocale::ShortFormat)
-                        + QLatin1Char('|') + locale.timeFormat(QLocale::LongFormat) + QLatin1Char('|')
-                        + style.shortDate;
+    const QString date = locale.dateFormat(QLocale::ShortFormat), time = locale.timeFormat(QLocale::LongFormat);
     QMutexLocker lock(&mutex);
-    auto it = known.find(key);
-    if (it == known.end())
-        it = known.insert(key, computeFormats(locale, style.shortDate));
-    return *it;
+    for (auto it = known.begin(); it != known.end(); ++it) {
+        if (it->locale == locale && it->date == date && it->time == time && it->shortDate == style.shortDate) {
+            if (it != known.begin())
+                known.splice(known.begin(), known, it);
+            return known.front().formats;
+        }
+    }
+    known.push_front(Known{locale, date, time, style.shortDate, computeFormats(locale, style.shortDate)});
+    return known.front().formats;
 }
 
 const QLocale &usLocale()
@@ -111,10 +212,36 @@ const QLocale &usLocale()
     return us;
 }
 
-QString joined(const QDateTime &dt, const datetext::Style &style)
+// A date and time in a style's formats: the date alone at midnight, the time alone on the
+// zero day, both parted by a blank otherwise. The quick writer writes them where it can;
+// `general` leaves them to Qt's writer.
+QString joined(const QDateTime &dt, const QLocale &locale, const Formats &f, bool general)
 {
-    const Formats f = formatsOf(style);
-    return joinedWith(dt, style.locale, f.date, f.time);
+    if (!general && f.quick && locale.zeroDigit() == QLatin1String("0")) {
+        const QDate zero = datetext::zeroDate();
+        const QDate date = dt.isValid() ? dt.date() : zero;
+        const QTime time = dt.isValid() ? dt.time() : QTime(0, 0);
+        const bool withDate = date != zero, withTime = !withDate || time != QTime(0, 0);
+        QString out;
+        out.reserve(64);
+        bool written = !withDate || quickWrite(out, f.date, true, date, time, locale, f.months, f.days);
+        if (written && withDate && withTime)
+            out += QLatin1Char(' ');
+        written = written && (!withTime || quickWrite(out, f.time, false, date, time, locale, f.months, f.days));
+        if (written)
+            return out;
+    }
+    return joinedWith(dt, locale, f.date, f.time);
+}
+
+QString formatIn(const QDateTime &dt, const datetext::Style &style, bool general)
+{
+    // A locale whose digits or words Windows-1252 cannot hold would make the file
+    // unreadable; such a locale writes the en-US form, which it reads back as its own.
+    const Formats &f = formatsOf(style);
+    if (f.usForm)
+        return joined(dt, usLocale(), formatsOf(usLocale()), general);
+    return plainBlanks(joined(dt, style.locale, f, general));
 }
 
 // A quick reader of the style's own formats, which are made of numbers, names, blanks,
@@ -507,12 +634,12 @@ QString timeFormat(const Style &style)
 
 QString format(const QDateTime &dt, const Style &style)
 {
-    // A locale whose digits or words Windows-1252 cannot hold would make the file
-    // unreadable; such a locale writes the en-US form, which it reads back as its own.
-    const Formats f = formatsOf(style); // once: each look-up builds its key anew
-    if (f.usForm)
-        return joined(dt, usLocale());
-    return plainBlanks(joinedWith(dt, style.locale, f.date, f.time));
+    return formatIn(dt, style, false);
+}
+
+QString formatByQt(const QDateTime &dt, const Style &style)
+{
+    return formatIn(dt, style, true);
 }
 
 std::optional<QDateTime> parse(QStringView text, const Style &style)
@@ -520,7 +647,7 @@ std::optional<QDateTime> parse(QStringView text, const Style &style)
     const QString s = text.trimmed().toString();
     if (s.isEmpty())
         return std::nullopt;
-    const Formats formats = formatsOf(style);
+    const Formats &formats = formatsOf(style);
     std::optional<QDateTime> dt = formats.usForm ? parseOwn(s, formatsOf(usLocale()), usLocale())
                                                  : parseOwn(s, formats, style.locale);
     if (!dt)

@@ -35,6 +35,9 @@ QString dateFormat(const Style &style);
 QString timeFormat(const Style &style);
 
 QString format(const QDateTime &dt, const Style &style = Style());
+// The same text as Qt's own date writer makes it: format() writes the fields it knows
+// itself and leaves the rest to that writer. For the tests that hold the two together.
+QString formatByQt(const QDateTime &dt, const Style &style = Style());
 
 // Reads, in this order:
 //  - the style's own form, exactly as format() writes it (for a style whose words the

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void datesRoundTrip();
     void readsForeignDateForms();
     void datesBetweenLocales();
+    void writesDatesAsQtDoes();
     void readsIsoAsQtDoes_data();
     void readsIsoAsQtDoes();
     void twoDecimals_data();
@@ -203,6 +204,51 @@ void TestTextRules::datesBetweenLocales()
         }
     }
     QVERIFY(kept > 0); // the ambiguous dates of other forms were there to keep
+}
+
+// The date writer writes the fields it knows itself: its text is Qt's, to the character,
+// in every locale Qt has (and the system's), for the short dates a user may set, at the
+// times of day where the forms differ (midnight, noon, one hour each side) and on days whose
+// names and numbers take one digit or two, in years of one to four digits.
+void TestTextRules::writesDatesAsQtDoes()
+{
+    QList<datetext::Style> styles;
+    for (const QLocale &l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        styles << datetext::Style(l);
+    styles << datetext::Style(QLocale::system());
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    for (const QString &own : {QStringLiteral("d/M/yy"), QStringLiteral("dd-MMM-yyyy"), QStringLiteral("dddd, MMMM d, yyyy"),
+                               QStringLiteral("yyyy-MM-dd"), QStringLiteral("ddd d.M.yyyy"), QStringLiteral("d'.'M'.'yyyy"),
+                               QStringLiteral("yyyyy/M/d"), QStringLiteral("dd.MM.yyyy hh")})
+        for (const QLocale &l : {us, de})
+            styles << datetext::Style(l, own);
+    const QList<QDateTime> moments = {
+        QDateTime(),
+        QDateTime(datetext::zeroDate(), QTime(13, 5, 9)),
+        QDateTime(QDate(1998, 12, 6), QTime(21, 5, 31)),
+        QDateTime(QDate(2026, 1, 2), QTime(0, 0)),
+        QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)),
+        QDateTime(QDate(2026, 3, 14), QTime(0, 59, 59)),
+        QDateTime(QDate(2026, 5, 31), QTime(11, 59, 59)),
+        QDateTime(QDate(2026, 7, 4), QTime(12, 0)),
+        QDateTime(QDate(2026, 9, 10), QTime(12, 30, 45)),
+        QDateTime(QDate(2026, 10, 25), QTime(13, 1, 2)),
+        QDateTime(QDate(2026, 12, 20), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(7, 2, 3), QTime(4, 5, 6)),
+        QDateTime(QDate(987, 6, 5), QTime(16, 7, 8)),
+        QDateTime(QDate(9999, 12, 31), QTime(18, 0)),
+    };
+    int written = 0;
+    for (const datetext::Style &style : styles) {
+        for (const QDateTime &when : moments) {
+            const QString quick = datetext::format(when, style), qt = datetext::formatByQt(when, style);
+            QVERIFY2(quick == qt, qPrintable(style.locale.name() + QLatin1Char(' ') + datetext::dateFormat(style)
+                                              + QLatin1Char(' ') + datetext::timeFormat(style) + QStringLiteral(": ")
+                                              + quick + QStringLiteral(" against ") + qt));
+            written += !qt.isEmpty();
+        }
+    }
+    QCOMPARE(written, styles.size() * moments.size());
 }
 
 void TestTextRules::readsIsoAsQtDoes_data()
