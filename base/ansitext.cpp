@@ -72,10 +72,18 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
+    QByteArray out;
+    appendEncoded(out, text);
+    return out;
+}
+
+void appendEncoded(QByteArray &out, QStringView text)
+{
     // One pass over the UTF-16 units, without a copy of the text in UTF-32 (a field may
     // hold megabytes): a surrogate pair is one character, so one "?".
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *d = out.data();
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *d = out.data() + at;
     const char16_t *p = text.utf16(), *end = p + text.size();
     while (p != end) {
         const char16_t c = *p++;
@@ -90,7 +98,6 @@ QByteArray encode(QStringView text)
         }
     }
     out.truncate(d - out.constData());
-    return out;
 }
 
 qsizetype encodedSize(QStringView text)

@@ -19,6 +19,8 @@ QString decode(QByteArrayView bytes);
 
 // Characters that Windows-1252 cannot hold are written as "?", one per character.
 QByteArray encode(QStringView text);
+// The same bytes appended to `out`, without a byte array of their own.
+void appendEncoded(QByteArray &out, QStringView text);
 
 // The number of bytes encode() makes of the text, without making them: one a character,
 // a pair of surrogates being one.

@@ -104,17 +104,23 @@ void paramLine(QByteArray &out, int number, bool padded, QByteArrayView value)
     std::memcpy(d + 2 + value.size(), "\r\n", 2);
 }
 
+// A line whose value is a text, encoded straight into the file's bytes.
+void paramLine(QByteArray &out, int number, bool padded, QStringView text)
+{
+    if (hasLineBreak(text))
+        return;
+    paramLine(out, number, padded, QByteArrayView());
+    out.chop(2); // the line's end goes after the text
+    ansi::appendEncoded(out, text);
+    out += "\r\n";
+}
+
 // A line whose value is a number.
 void paramLine(QByteArray &out, int number, bool padded, qint64 value)
 {
     char digits[24];
     const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     paramLine(out, number, padded, QByteArrayView(digits, end - digits));
-}
-
-QString rankText(int position)
-{
-    return QString::number(position); // the ranks' lists hold "0" to "4"
 }
 
 } // namespace
@@ -302,10 +308,12 @@ QStringList problemMessages(const ExportSource &src)
     return authorProblems(src.doc) + messages(problems(src));
 }
 
-Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale)
+Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now, const QLocale &locale,
+                                   Check check)
 {
-    if (const QStringList found = problemMessages(src); !found.isEmpty())
-        return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
+    if (check == Check::Problems)
+        if (const QStringList found = problemMessages(src); !found.isEmpty())
+            return Problem{QString(), 0, found.join(QLatin1Char('\n'))};
     QByteArray text = fileText(src, now, locale);
     if (const auto why = ansi::wouldNotReadBack(text))
         return Problem{QString(), 0, *why};
@@ -371,12 +379,12 @@ static_assert(kParts.back().kind == Kind::BlockEnd && kParts.back().index == kBl
 
 // A line of a prefix and a text; a text holding a line break leaves the line out. Written
 // in two parts: a description may be megabytes, not copied once more.
-void textLine(QByteArray &out, const char *prefix, const QString &text)
+void textLine(QByteArray &out, const char *prefix, QStringView text)
 {
     if (hasLineBreak(text))
         return;
     out += prefix;
-    out += ansi::encode(text);
+    ansi::appendEncoded(out, text);
     out += "\r\n";
 }
 
@@ -392,7 +400,7 @@ void paramLines(QByteArray &out, const ExportSource &src, const ExportParam &p)
     const ClassRecord &r = src.rec;
     switch (p.rule) {
     case AsTyped:
-        paramLine(out, p.param, p.padded, ansi::encode(fields::text(r, p.field)));
+        paramLine(out, p.param, p.padded, QStringView(fields::text(r, p.field)));
         break;
     case Code:
     case CodeLess120:
@@ -403,9 +411,11 @@ void paramLines(QByteArray &out, const ExportSource &src, const ExportParam &p)
         PrintNumParam(out, fields::text(r, p.field), p.param);
         break;
     case Rank: {
+        // The entry's text, as PrintCmbParam writes it: the ranks' texts are their
+        // positions, and rank 0 is left out.
         const int pos = fields::choice(r, p.field);
-        const QString t = rankText(pos);
-        PrintCmbParam(out, pos >= 0 && pos < fields::kForceRanks ? &t : nullptr, p.param);
+        if (pos > 0 && pos < fields::kForceRanks)
+            paramLine(out, p.param, false, qint64(pos));
         break;
     }
     case Pair: {
@@ -416,7 +426,7 @@ void paramLines(QByteArray &out, const ExportSource &src, const ExportParam &p)
         if (!e || hasLineBreak(count))
             break; // a problem: the export refuses the class
         paramLine(out, p.param, p.padded, qint64(e->code));
-        paramLine(out, p.param + 1, p.padded, ansi::encode(count));
+        paramLine(out, p.param + 1, p.padded, QStringView(count));
         break;
     }
     }
@@ -443,11 +453,14 @@ void writePart(QByteArray &out, const ExportSource &src, const FilePart &part, c
             textLine(out, part.prefix, stateText(src.doc, part.index));
         } else {
             const DocState &d = src.doc;
-            textLine(out, part.prefix, d.dtCreatedText.value_or(datetext::format(d.dtCreated, locale)));
+            if (d.dtCreatedText)
+                textLine(out, part.prefix, *d.dtCreatedText);
+            else
+                textLine(out, part.prefix, datetext::format(d.dtCreated, locale));
         }
         break;
     case Kind::Moment:
-        textLine(out, "", momentLine(now, locale));
+        textLine(out, kMomentLabel, datetext::format(now, locale));
         break;
     case Kind::Text:
         textLine(out, part.prefix, fields::text(src.rec, part.field));
@@ -498,11 +511,11 @@ QByteArray fileText(const ExportSource &src, const QDateTime &now, const QLocale
 } // namespace perexport
 
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now, const QLocale &locale,
-                 savefile::Flush flush)
+                 savefile::Flush flush, perexport::Check check)
 {
     const QString itself = QStringLiteral("%1 is the class file itself; its personality file needs a name of its own")
                                .arg(QDir::toNativeSeparators(path));
-    Result<QByteArray> bytes = perexport::personalityFile(src, now, locale);
+    Result<QByteArray> bytes = perexport::personalityFile(src, now, locale, check);
     if (!bytes) {
         if (!src.doc.neverSaved() && savefile::sameFile(path, src.doc.strFile))
             return Problem{path, 0, itself};

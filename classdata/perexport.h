@@ -92,9 +92,13 @@ QStringList authorProblems(const DocState &doc);
 // problems, then the fields'.
 QStringList problemMessages(const ExportSource &src);
 
+// Whether an export looks for the problems of the class itself, or the caller has just
+// found none (quorlan-cli tells each on a line of its own before it writes).
+enum class Check { Problems, AlreadyDone };
+
 // The whole file, or the problems joined one a line. `now` is the moment of the export.
 Result<QByteArray> personalityFile(const ExportSource &src, const QDateTime &now,
-                                   const QLocale &locale = QLocale());
+                                   const QLocale &locale = QLocale(), Check check = Check::Problems);
 
 // A text from a file in a message: in double quotes, cut after 40 characters.
 QString quoted(const QString &text);
@@ -147,4 +151,5 @@ void PrintCmbParam(QByteArray &out, const QString *selectedText, int number);
 // Checks the class and writes its personality file through a temporary file: nothing is
 // written when the class has problems, and a failed write keeps the previous file.
 Status ExportPer(const QString &path, const ExportSource &src, const QDateTime &now,
-                 const QLocale &locale = QLocale(), savefile::Flush flush = savefile::Flush::Now);
+                 const QLocale &locale = QLocale(), savefile::Flush flush = savefile::Flush::Now,
+                 perexport::Check check = perexport::Check::Problems);

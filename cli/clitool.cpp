@@ -116,7 +116,7 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
             say(err, file + QStringLiteral(": ") + line);
         return false;
     }
-    const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush);
+    const Status done = ExportPer(per, src, QDateTime::currentDateTime(), QLocale(), flush, perexport::Check::AlreadyDone);
     if (!done) {
         // The class was read well: what failed is the personality file, so it is named,
         // unless the reason already names it ("... is not a regular file").
