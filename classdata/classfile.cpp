@@ -369,6 +369,28 @@ Result<int> decodeChoice(const QString &line, int listSize)
     return int(*v);
 }
 
+std::optional<int> quickChoice(QByteArrayView line, int listSize)
+{
+    if (line == "Null" || line == "-1")
+        return -1;
+    qsizetype i = 0, end = line.size();
+    while (i < end && line[i] == ' ')
+        ++i;
+    while (end > i && line[end - 1] == ' ')
+        --end;
+    if (end == i || end - i > 5)
+        return std::nullopt;
+    int v = 0;
+    for (qsizetype k = i; k < end; ++k) {
+        if (line[k] < '0' || line[k] > '9')
+            return std::nullopt;
+        v = v * 10 + (line[k] - '0');
+    }
+    if (v > 32767 || v >= listSize)
+        return std::nullopt;
+    return v;
+}
+
 namespace {
 
 Result<ClassFile> readLines(QIODevice &in, const QString &path, const QString &title,
@@ -415,6 +437,17 @@ Result<ClassFile> readLines(QIODevice &in, const QString &path, const QString &t
         }
         if (n == 1 && raw.contains('\n'))
             return Problem{path, 1, QStringLiteral("the lines end with LF alone; a class file's lines end with CR LF")};
+        // Most lines of a class are "Null" or a list position: read from their ASCII bytes,
+        // which are their text in either encoding and never look like UTF-8.
+        if (!encoding.utf8) {
+            if ((l.kind == Plain || l.kind == LineKind::NullText) && raw == "Null")
+                continue;
+            if (l.kind == LineKind::Choice)
+                if (const auto position = quickChoice(raw, sizes.of(fields::info(l.field.field).list))) {
+                    fields::choice(cf.rec, l.field) = *position;
+                    continue;
+                }
+        }
         const QString text = encoding.decode(raw);
         if (encoding.utf8 && fits)
             fits = ansi::canEncode(text);

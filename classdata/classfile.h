@@ -110,6 +110,10 @@ struct ClassFile {
 // The decoder of a choice line: nothing selected (-1) on "Null" or -1, otherwise the
 // position, checked against the list's size; the problem's reason when the line is not valid.
 Result<int> decodeChoice(const QString &line, int listSize);
+// decodeChoice() of the bytes of a line in the forms the program writes (" 5 ", "Null"),
+// without decoding them first; nullopt for any other line and for a position that
+// decodeChoice() refuses, which it then reads and tells.
+std::optional<int> quickChoice(QByteArrayView line, int listSize);
 
 // Reads a class file. `path` and `title` go into the document state, and `path` names the
 // file in problems. Lines end at CR (an LF right after it is skipped); line 82 is read

@@ -90,6 +90,7 @@ ClassRecord fullRecord()
 class TestClassFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void quickChoiceReadsAsDecodeChoice();
     void writesTheDocumentedExample();
     void writesANewClass();
     void textEncodings();
@@ -109,6 +110,31 @@ private Q_SLOTS:
     void keepsDatesItCannotRead();
     void shippedSamplesOpenSaveAndExport();
 };
+
+// A list position read from a line's bytes is what the general reader makes of the line's
+// text; every line it does not take (or a position out of range) goes to that reader.
+void TestClassFile::quickChoiceReadsAsDecodeChoice()
+{
+    const QList<QByteArray> lines = {" 0 ", " 5 ", "5", "  12  ", " 007 ", "0", " 00000 ", " 99 ", " 100 ", " 32767 ",
+                                     " 32768 ", " 99999 ", " 123456 ", "Null", "null", "-1", " -1 ", "-0", "+3",
+                                     " 1.5 ", " 2.5 ", "\t4\t", "", " ", "1 2", "x", "\xb9", " 3\xa0", "1e2"};
+    int quick = 0;
+    for (const QByteArray &line : lines) {
+        for (const int size : {0, 1, 6, 100, 32768}) {
+            const auto fast = mdlOpenQNF::quickChoice(line, size);
+            const Result<int> general = mdlOpenQNF::decodeChoice(ansi::decode(line), size);
+            const QByteArray where = "\"" + line + "\" in a list of " + QByteArray::number(size);
+            if (fast) {
+                ++quick;
+                QVERIFY2(general.ok() && *general == *fast, where.constData());
+            }
+            // Only what the general reader takes, and each form the program writes.
+            if (general.ok() && (line == "Null" || line == " 5 " || line == " 32767 ") )
+                QVERIFY2(fast, where.constData());
+        }
+    }
+    QVERIFY(quick > 20);
+}
 
 void TestClassFile::writesTheDocumentedExample()
 {
