@@ -14,6 +14,11 @@
 
 #include <new>
 
+#if defined(Q_OS_UNIX)
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Reads comma-separated items as the list format has them.
@@ -284,17 +289,32 @@ bool ListCache::hasList(const QString &path)
         // Whatever stands there under the name, and links to it (a folder, a named pipe, a
         // device too: the read then says it is no list file); the name test keeps every
         // other file of the folder from being looked at further.
-#if defined(Q_OS_WIN)
-        const QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::Hidden;
+#if defined(Q_OS_UNIX)
+        // Read by name from the folder's entries: Qt's iterator makes a file name and
+        // matches a pattern for each of the folder's files, and a batch's folder may hold
+        // thousands of classes. Only a link (or an entry of no known type) is looked at.
+        const QByteArray dirName = QFile::encodeName(folder);
+        if (DIR *dir = ::opendir(dirName.constData())) {
+            while (const dirent *e = ::readdir(dir)) {
+                const QByteArrayView name(e->d_name);
+                if (!name.startsWith("weap_") || !name.endsWith(".dat") || name.size() < 9)
+                    continue;
+                struct stat st;
+                const bool exists = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+                                    || ::stat((dirName + '/' + name.toByteArray()).constData(), &st) == 0;
+                if (exists) // not a link that leads nowhere
+                    names.insert(folderKey(QFile::decodeName(name.toByteArray())));
+            }
+            ::closedir(dir);
+        }
 #else
-        const QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::CaseSensitive;
-#endif
-        QDirIterator lists(folder, {QStringLiteral("weap_*.dat")}, filters);
+        QDirIterator lists(folder, {QStringLiteral("weap_*.dat")}, QDir::AllEntries | QDir::System | QDir::Hidden);
         while (lists.hasNext()) {
             const QFileInfo found(lists.next());
             if (found.exists()) // not a link that leads nowhere
                 names.insert(folderKey(found.fileName()));
         }
+#endif
         it = m_folders.insert(folder, names);
     }
     return it->contains(folderKey(fi.fileName()));

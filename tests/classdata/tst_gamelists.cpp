@@ -8,6 +8,10 @@
 #include <QThread>
 #include <QTest>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(EntryList)
@@ -15,6 +19,7 @@ Q_DECLARE_METATYPE(EntryList)
 class TestGameLists : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void batchFindsTheListsOneLooksFor();
     void parses_data();
     void parses();
     void reportsTheRecordAndLine_data();
@@ -166,6 +171,50 @@ void TestGameLists::loadsTheListsOfAClass()
     QCOMPARE(own.lists.weapListName, QStringLiteral("weap_sniper.dat"));
     QCOMPARE(own.lists.weapons, (EntryList{{"Own", 130}}));
     QCOMPARE(own.lists.itemCount(), 3);
+}
+
+// Within a batch a folder's own lists are found from its entries: the same ones that are
+// found by name outside a batch (whatever stands under the name, and links to it), among
+// names that differ in case or suffix.
+void TestGameLists::batchFindsTheListsOneLooksFor()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("weap_a.dat"), "1,\"A\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("weap_.dat"), "1,\"A\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("Weap_c.dat"), "1,\"A\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("weap_d.DAT"), "1,\"A\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("weap_e.dat.bak"), "1,\"A\"\r\n"));
+    QVERIFY(QDir(dir.path()).mkdir("weap_f.dat"));
+    // The names asked for are a class's own list names, "weap_" + its name + ".dat".
+    QStringList names = {"weap_a.dat", "weap_.dat", "weap_C.dat", "weap_d.dat", "weap_e.dat", "weap_f.dat",
+                         "weap_none.dat"};
+#if defined(Q_OS_UNIX)
+    QVERIFY(QFile::link(dir.filePath("weap_a.dat"), dir.filePath("weap_link.dat")));
+    QVERIFY(QFile::link(dir.filePath("weap_f.dat"), dir.filePath("weap_linkdir.dat")));
+    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("weap_dangling.dat")));
+    QVERIFY(QFile::link(dir.filePath("weap_link.dat"), dir.filePath("weap_chain.dat")));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("weap_fifo.dat")).constData(), 0600) == 0);
+    names << "weap_link.dat" << "weap_linkdir.dat" << "weap_dangling.dat" << "weap_chain.dat" << "weap_fifo.dat";
+#endif
+    gamelists::ListCache cache;
+    QStringList outside;
+    for (const QString &name : names)
+        if (cache.hasList(dir.filePath(name)))
+            outside << name;
+    QStringList inside;
+    {
+        const gamelists::ListCache::Batch batch(cache);
+        for (const QString &name : names)
+            if (cache.hasList(dir.filePath(name)))
+                inside << name;
+    }
+    QCOMPARE(inside, outside);
+    QVERIFY(outside.contains("weap_a.dat") && outside.contains("weap_.dat") && outside.contains("weap_f.dat"));
+    QVERIFY(!outside.contains("weap_e.dat") && !outside.contains("weap_none.dat"));
+#if defined(Q_OS_UNIX)
+    QCOMPARE(outside.filter("link").size() + outside.filter("chain").size(), 3); // whatever they lead to
+    QVERIFY(!outside.contains("weap_dangling.dat") && outside.contains("weap_fifo.dat"));
+#endif
 }
 
 // Outside a batch every load looks at the files again; within one each list file and each
