@@ -156,14 +156,16 @@ FileText fileText(QByteArrayView head, QString *why)
 std::optional<QString> notText(QByteArrayView head)
 {
     head = head.first(std::min(head.size(), kHeadSize));
-    qsizetype nul = 0, even = 0;
-    for (qsizetype i = 0; i < head.size(); ++i)
-        if (head[i] == '\0') {
-            ++nul;
-            even += i % 2 == 0;
-        }
+    // Counted without a branch first (every file read and written is looked at): text has
+    // few NUL bytes, and their places matter only where it has many.
+    qsizetype nul = 0;
+    for (const char c : head)
+        nul += c == '\0';
     if (head.isEmpty() || nul * 4 < head.size())
         return std::nullopt;
+    qsizetype even = 0;
+    for (qsizetype i = 0; i < head.size(); i += 2)
+        even += head[i] == '\0';
     // ASCII letters in UTF-16 have their NUL on one side, the same one every time.
     const bool wide = even * 10 <= nul || even * 10 >= nul * 9;
     if (nul == head.size() || !wide)
