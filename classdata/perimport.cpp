@@ -98,7 +98,9 @@ struct ParamLine {
     bool isParam = false;   // the line starts with "param"
     bool wellFormed = false;
     qint64 number = -1;     // -1 when the number is not a number; 1000000 for any longer one
-    QString numberText;     // the digits as written, for messages
+    QStringView digits;     // the digits as written, in the line read
+    // The digits for messages.
+    QString numberText() const { return digits.size() > 40 ? digits.left(40).toString() + QStringLiteral("...") : digits.toString(); }
     QString value;
 };
 
@@ -123,7 +125,7 @@ ParamLine splitParam(QStringView line)
             return out;
     out.wellFormed = true;
     out.number = number.size() > 6 ? qint64(1'000'000) : number.toLongLong();
-    out.numberText = number.size() > 40 ? number.left(40).toString() + QStringLiteral("...") : number.toString();
+    out.digits = number;
     QStringView value = t.mid(colon + 1);
     if (!value.isEmpty() && value[0] == QLatin1Char(' '))
         value = value.mid(1);
@@ -199,7 +201,9 @@ public:
             m_buf.resize(size);
             const qint64 n = m_in.read(m_buf.data() + had, size - had);
             m_buf.resize(had + (n > 0 ? n : 0));
-            if (n <= 0)
+            // Stops at the end of the file as it was opened: what more it may hold is read
+            // with the lines.
+            if (n <= 0 || (!m_in.isSequential() && m_in.pos() >= m_in.size()))
                 break;
         }
         return QByteArrayView(m_buf).first(std::min(size, m_buf.size()));
@@ -209,7 +213,13 @@ public:
 private:
     bool fill()
     {
-        m_buf.resize(64 * 1024);
+        // As much as the file has left and a byte more (which tells that it grew), at most
+        // 64 KiB: a buffer of 64 KiB for a file of a few KiB would be taken from the system
+        // and given back for every file of a batch.
+        qint64 chunk = 64 * 1024;
+        if (const qint64 left = m_in.size() - m_in.pos(); !m_in.isSequential() && left >= 0)
+            chunk = std::min(chunk, left + 1);
+        m_buf.resize(chunk);
         const qint64 n = m_in.read(m_buf.data(), m_buf.size());
         m_pos = 0;
         m_buf.resize(n > 0 ? n : 0);
@@ -364,13 +374,14 @@ void Reader::readParam(int line, const ParamLine &p)
     if (!slot.param) {
         note(line, QStringLiteral("param %1 is not a parameter that Quorlan exports; it is left out and "
                                   "will not be written back")
-                       .arg(p.number <= kMaxParam ? QString::number(p.number) : p.numberText));
+                       .arg(p.number <= kMaxParam ? QString::number(p.number) : p.numberText()));
         return;
     }
     const int number = int(p.number);
-    const QString name = paramName(number);
+    // Its name as the messages give it, made only for a message.
+    const auto name = [number] { return paramName(number); };
     if (const int earlier = m_lineOf[size_t(number)])
-        note(earlier, QStringLiteral("%1 is given again on line %2; the later one is used").arg(name).arg(line));
+        note(earlier, QStringLiteral("%1 is given again on line %2; the later one is used").arg(name()).arg(line));
     m_lineOf[size_t(number)] = line;
 
     ClassRecord &r = m_out.rec;
@@ -380,7 +391,7 @@ void Reader::readParam(int line, const ParamLine &p)
         pos = -1;
         const auto v = wholeNumber(p.value);
         if (!v) {
-            note(line, QStringLiteral("%1: %2 is not a code").arg(name, perexport::quoted(p.value)));
+            note(line, QStringLiteral("%1: %2 is not a code").arg(name(), perexport::quoted(p.value)));
             return;
         }
         const qint64 c = *v + offset;
@@ -391,7 +402,7 @@ void Reader::readParam(int line, const ParamLine &p)
         const QString shownCode = offset ? QStringLiteral("%1 (%2 + %3)").arg(c).arg(*v).arg(offset)
                                          : QString::number(c);
         note(line, QStringLiteral("%1: no entry of %2 has the code %3; %4 is left empty")
-                       .arg(name, listName(f.field), shownCode, fields::place(f)));
+                       .arg(name(), listName(f.field), shownCode, fields::place(f)));
     };
     switch (e.rule) {
     case AsTyped:
@@ -408,7 +419,7 @@ void Reader::readParam(int line, const ParamLine &p)
         fields::text(r, e.field) = t;
         if (!t.isEmpty() && !numtext::twoDecimals(t))
             note(line, QStringLiteral("%1: %2 is not a number; the export refuses it until it is mended")
-                           .arg(name, perexport::quoted(t)));
+                           .arg(name(), perexport::quoted(t)));
         break;
     }
     case Rank: {
@@ -419,7 +430,7 @@ void Reader::readParam(int line, const ParamLine &p)
         } else {
             pos = -1;
             note(line, QStringLiteral("%1: the rank %2 is not one of 0 to 4; %3 is left empty")
-                           .arg(name, perexport::quoted(p.value), fields::place(e.field)));
+                           .arg(name(), perexport::quoted(p.value), fields::place(e.field)));
         }
         break;
     }
@@ -432,7 +443,7 @@ void Reader::readParam(int line, const ParamLine &p)
             if (e.count.field != Field::txtNum) {
                 if (const auto v = numtext::twoDecimals(p.value); v && v->startsWith(QLatin1Char('-')))
                     note(line, QStringLiteral("%1: %2 is below zero; it is kept as written")
-                                   .arg(name, perexport::quoted(p.value)));
+                                   .arg(name(), perexport::quoted(p.value)));
             }
         }
         break;
@@ -448,19 +459,20 @@ void Reader::finish()
             continue;
         const int itemLine = m_lineOf[size_t(e.param)];
         const int countLine = m_lineOf[size_t(e.param + 1)];
-        const QString item = paramName(e.param), count = paramName(e.param + 1);
+        const auto item = [&e] { return paramName(e.param); };
+        const auto count = [&e] { return paramName(e.param + 1); };
         const bool isCount = e.count.field == Field::txtNum;
         if (countLine && !itemLine)
             note(countLine, QStringLiteral("%1: %2 without its item (%3); choose the item in %4 before exporting")
-                                .arg(count, isCount ? QStringLiteral("a count") : QStringLiteral("a maximum value"),
-                                     item, fields::place(e.field)));
+                                .arg(count(), isCount ? QStringLiteral("a count") : QStringLiteral("a maximum value"),
+                                     item(), fields::place(e.field)));
         if (itemLine && !countLine && fields::choice(r, e.field) >= 0)
             note(itemLine, QStringLiteral("%1: an item without its %2 (%3) is not exported")
-                               .arg(item, isCount ? QStringLiteral("count") : QStringLiteral("maximum value"),
-                                    count));
+                               .arg(item(), isCount ? QStringLiteral("count") : QStringLiteral("maximum value"),
+                                    count()));
         if (countLine && fields::text(r, e.count).isEmpty()) {
             note(countLine, QStringLiteral("%1: the %2 is empty; without it the item (%3) is not exported")
-                                .arg(count, isCount ? QStringLiteral("count") : QStringLiteral("maximum value"), item));
+                                .arg(count(), isCount ? QStringLiteral("count") : QStringLiteral("maximum value"), item()));
             continue;
         }
         if (!isCount || !countLine)
@@ -468,7 +480,7 @@ void Reader::finish()
         auto checkCount = [&] {
             if (const auto why = numtext::countProblem(r.txtNum[size_t(e.field.index)]))
                 note(countLine, QStringLiteral("%1: the count %2 %3; it is kept as written")
-                                    .arg(count, perexport::quoted(r.txtNum[size_t(e.field.index)]), *why));
+                                    .arg(count(), perexport::quoted(r.txtNum[size_t(e.field.index)]), *why));
         };
         const int pos = r.cmbItem[size_t(e.field.index)];
         if (pos < 0 || pos >= m_items.size()) {
@@ -483,9 +495,9 @@ void Reader::finish()
         }
         note(countLine, forced->isEmpty()
                             ? QStringLiteral("%1: %2 takes no count; the count %3 is left out")
-                                  .arg(count, perexport::quoted(m_items[pos].text), perexport::quoted(n))
+                                  .arg(count(), perexport::quoted(m_items[pos].text), perexport::quoted(n))
                             : QStringLiteral("%1: %2 always counts %3; the count %4 becomes %3")
-                                  .arg(count, perexport::quoted(m_items[pos].text), *forced, perexport::quoted(n)));
+                                  .arg(count(), perexport::quoted(m_items[pos].text), *forced, perexport::quoted(n)));
         n = *forced;
     }
     // What the class file cannot hold as it stands.
