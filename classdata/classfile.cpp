@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 
 namespace {
@@ -94,6 +95,20 @@ std::optional<QString> *docDateText(DocState &d, DocValue v)
     return v == DocValue::dtCreated ? &d.dtCreatedText : &d.dtModText;
 }
 
+// The same, to read.
+const QString *docText(const DocState &d, DocValue v)
+{
+    return docText(const_cast<DocState &>(d), v);
+}
+const QDateTime *docDate(const DocState &d, DocValue v)
+{
+    return docDate(const_cast<DocState &>(d), v);
+}
+const std::optional<QString> *docDateText(const DocState &d, DocValue v)
+{
+    return docDateText(const_cast<DocState &>(d), v);
+}
+
 // Reads lines that end at CR, skipping an LF right after the CR, without reading the
 // device further than the lines asked for.
 class LineReader {
@@ -154,6 +169,9 @@ public:
             if (more.isEmpty())
                 break;
             m_buf += more;
+            // The whole file as it was opened: what more it may hold is read with the lines.
+            if (!m_in.isSequential() && m_in.pos() >= m_in.size())
+                break;
         }
         return QByteArrayView(m_buf).first(std::min(size, m_buf.size()));
     }
@@ -166,7 +184,13 @@ private:
     {
         if (m_pos < m_buf.size())
             return true;
-        m_buf = m_in.read(64 * 1024);
+        // As much as the file has left (and a byte more, which tells that it grew), at most
+        // 64 KiB: a class file is a few KiB, and a buffer of 64 KiB for each would be taken
+        // from the system and given back for every file of a batch.
+        qint64 chunk = 64 * 1024;
+        if (const qint64 left = m_in.size() - m_in.pos(); !m_in.isSequential() && left >= 0)
+            chunk = std::min(chunk, left + 1);
+        m_buf = m_in.read(chunk);
         m_pos = 0;
         if (m_buf.isEmpty()) {
             m_error = !m_in.atEnd();
@@ -262,52 +286,73 @@ namespace {
 // the first line longer than the reader takes, naming its field there.
 QByteArray writeLines(const ClassRecord &rec, const DocState &docIn, const QLocale &locale, QString *tooLongAt)
 {
-    DocState doc = docIn;
+    const DocState &doc = docIn;
     QByteArray out;
     out.reserve(2048);
     const ClassFileLine *at = nullptr;
-    auto line = [&](const QByteArray &b) {
-        if (tooLongAt && tooLongAt->isEmpty() && b.size() > classfile::kMaxLine)
+    // Each line straight into the file's bytes, its end after it; `start` is where it began.
+    auto ended = [&](qsizetype start) {
+        const qsizetype size = out.size() - start;
+        if (tooLongAt && tooLongAt->isEmpty() && size > classfile::kMaxLine)
             *tooLongAt = (at->doc != DocValue::None ? docPlace(at->doc) : fields::place(at->field))
-                         + QStringLiteral(": ") + tooLong(b.size());
-        out += b;
+                         + QStringLiteral(": ") + tooLong(size);
         out += "\r\n";
+    };
+    auto bytes = [&](QByteArrayView b) {
+        const qsizetype start = out.size();
+        out += b;
+        ended(start);
+    };
+    auto text = [&](QStringView t) {
+        const qsizetype start = out.size();
+        ansi::appendEncoded(out, t);
+        ended(start);
     };
     for (const ClassFileLine &l : classfile::layout()) {
         at = &l;
         switch (l.kind) {
         case Version:
-            line(QByteArray(appinfo::kVersionShort));
+            bytes(appinfo::kVersionShort);
             break;
         case Reserved:
-            line(classfile::kNull);
+            bytes(classfile::kNull);
             break;
         case DocText:
-            line(ansi::encode(*docText(doc, l.doc)));
+            text(*docText(doc, l.doc));
             break;
         case Date:
             if (const std::optional<QString> &kept = *docDateText(doc, l.doc))
-                line(ansi::encode(*kept));
+                text(*kept);
             else
-                line(ansi::encode(datetext::format(*docDate(doc, l.doc), locale)));
+                text(datetext::format(*docDate(doc, l.doc), locale));
             break;
         case Plain:
-            line(ansi::encode(fields::text(rec, l.field)));
+            text(fields::text(rec, l.field));
             break;
         case LineKind::NullText: {
             const QString &t = fields::text(rec, l.field);
-            line(t.isEmpty() ? classfile::kNull : ansi::encode(t));
+            if (t.isEmpty())
+                bytes(classfile::kNull);
+            else
+                text(t);
             break;
         }
         case LineKind::Choice: {
             const int p = fields::choice(rec, l.field);
-            line(p == -1 ? classfile::kNull : ' ' + QByteArray::number(p) + ' ');
+            if (p == -1) {
+                bytes(classfile::kNull);
+            } else {
+                char digits[16] = {' '};
+                char *end = std::to_chars(digits + 1, digits + sizeof digits - 1, p).ptr;
+                *end++ = ' ';
+                bytes(QByteArrayView(digits, end - digits));
+            }
             break;
         }
         case LineKind::Extra:
             // Only when there is something to hold: a class without it keeps the 81 lines.
             if (const QString &t = fields::text(rec, l.field); !t.isEmpty())
-                line(ansi::encode(t));
+                text(t);
             break;
         }
         if (tooLongAt && !tooLongAt->isEmpty())
