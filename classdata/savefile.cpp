@@ -170,7 +170,6 @@ Status writeFile(const QString &path, const QByteArray &bytes, Flush flush, cons
     if (!resolved)
         return resolved.problem();
     const QByteArray &name = *resolved;
-    const QString target = QFile::decodeName(name);
     if (exists && !S_ISREG(old.st_mode))
         return Problem{path, 0, notRegularText(path)};
     if (exists && !mayWrite(name, old))
@@ -182,10 +181,20 @@ Status writeFile(const QString &path, const QByteArray &bytes, Flush flush, cons
             return Problem{path, 0, apart->reason};
     }
 
-    const QString folder = QFileInfo(target).absolutePath();
-    removeLeftovers(folder);
+    // The temporary file goes into the target's folder as the system finds it, named from
+    // the target's own path.
+    const QByteArray folder = name.left(name.lastIndexOf('/') + 1); // empty: the current folder
+    {
+        // A folder named from the root is cleaned once a run (a batch writes thousands of
+        // files into one) without making its name again.
+        static std::mutex guard;
+        static std::set<QByteArray> seen;
+        const std::lock_guard lock(guard);
+        if (!folder.startsWith('/') || seen.insert(folder).second)
+            removeLeftovers(QFileInfo(QFile::decodeName(name)).absolutePath());
+    }
     static std::atomic<unsigned> counter{0};
-    const QByteArray base = QFile::encodeName(folder) + '/' + kTempPrefix + QByteArray::number(qint64(::getpid())) + '-';
+    const QByteArray base = folder + kTempPrefix + QByteArray::number(qint64(::getpid())) + '-';
     QByteArray tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
