@@ -71,9 +71,9 @@ enum class Kind { BySuffix, ClassFile, Personality };
 // native and absolute): its own weapon list when one is beside it, as reading that class
 // file will find it; a class that is only checked has the lists of a new class.
 Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &cache, QTextStream &to,
-            Kind kind = Kind::BySuffix, const QString &classFile = QString())
+            Kind kind = Kind::BySuffix, const QString &classFile = QString(), const QString &absolute = QString())
 {
-    const QString path = nativeAbsolute(arg);
+    const QString path = absolute.isEmpty() ? nativeAbsolute(arg) : absolute; // the caller's, when it has it
     const QString title = mdlQN::GetFileTitle(path);
     const bool per = kind == Kind::Personality || (kind == Kind::BySuffix && perimport::isPersonalityFile(path));
     ListLoad lists = !per ? gamelists::loadClassLists(path, title, listsDir, &cache)
@@ -129,8 +129,9 @@ bool exportOne(const QString &file, const QString &per, const QString &listsDir,
     return true;
 }
 
-// One input to its output; false after reporting what went wrong.
-using OneFile = std::function<bool(const QString &in, const QString &out, savefile::Flush flush)>;
+// One input to its output (also native and absolute); false after reporting what went wrong.
+using OneFile =
+    std::function<bool(const QString &in, const QString &out, const QString &outAbsolute, savefile::Flush flush)>;
 
 // "IN OUT", or "--to FOLDER IN..." writing FOLDER/IN with its suffix changed. Two inputs
 // that would give the same output stop the batch before anything is written.
@@ -138,17 +139,19 @@ int inOrBatch(const QStringList &files, const QString &toDir, const QString &suf
               const OneFile &one, QTextStream &err)
 {
     if (toDir.isEmpty())
-        return one(files[0], files[1], savefile::Flush::Now) ? cli::Ok : cli::BadInput;
+        return one(files[0], files[1], nativeAbsolute(files[1]), savefile::Flush::Now) ? cli::Ok : cli::BadInput;
     const QDir to(toDir);
-    QStringList targets;
+    QStringList targets, absoluteTargets;
     QHash<QString, QString> byTarget; // the output file, as the file system compares names
     bool clash = false;
     for (const QString &file : files) {
         const QString target = to.filePath(QFileInfo(file).completeBaseName() + suffix);
+        const QString absolute = QFileInfo(target).absoluteFilePath();
+        absoluteTargets << QDir::toNativeSeparators(absolute);
 #if defined(Q_OS_WIN)
-        const QString keyed = QFileInfo(target).absoluteFilePath().toLower();
+        const QString keyed = absolute.toLower();
 #else
-        const QString keyed = QFileInfo(target).absoluteFilePath();
+        const QString &keyed = absolute;
 #endif
         if (const auto it = byTarget.constFind(keyed); it != byTarget.constEnd()) {
             say(err, QStringLiteral("quorlan-cli: %1 and %2 would both be written to %3; nothing was %4")
@@ -165,7 +168,7 @@ int inOrBatch(const QStringList &files, const QString &toDir, const QString &suf
     // the end, rather than one for every file.
     int status = cli::Ok;
     for (qsizetype i = 0; i < files.size(); ++i)
-        if (!one(files[i], targets[i], savefile::Flush::Later))
+        if (!one(files[i], targets[i], absoluteTargets[i], savefile::Flush::Later))
             status = cli::BadInput;
     if (const Status flushed = savefile::flushFolder(toDir); !flushed) {
         say(err, flushed.problem().compact());
@@ -180,7 +183,7 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
     gamelists::ListCache cache;
     const gamelists::ListCache::Batch once(cache); // each list is looked at once a run
     return inOrBatch(files, toDir, QStringLiteral(".per"), "exported",
-                     [&](const QString &in, const QString &out, savefile::Flush flush) {
+                     [&](const QString &in, const QString &out, const QString &, savefile::Flush flush) {
                          return exportOne(in, out, listsDir, cache, flush, err);
                      },
                      err);
@@ -189,16 +192,16 @@ int exportCommand(const QStringList &files, const QString &toDir, const QString 
 // The class file of one personality file. What could not be taken over is reported and
 // the class is written with the rest (as the editor opens it with the rest); a file that
 // cannot be read, or lists that fail, write nothing. False after reporting anything.
-bool importOne(const QString &per, const QString &qnf, const QString &listsDir, gamelists::ListCache &cache,
-               savefile::Flush flush, QTextStream &err)
+bool importOne(const QString &per, const QString &qnf, const QString &out, const QString &listsDir,
+               gamelists::ListCache &cache, savefile::Flush flush, QTextStream &err)
 {
-    const QString out = nativeAbsolute(qnf);
-    if (savefile::sameFile(nativeAbsolute(per), out)) {
+    const QString perPath = nativeAbsolute(per);
+    if (savefile::sameFile(perPath, out)) {
         say(err, QStringLiteral("quorlan-cli: %1 is the personality file itself; its class file needs a name of its own")
                      .arg(qnf));
         return false;
     }
-    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality, out);
+    const Loaded loaded = load(per, listsDir, cache, err, Kind::Personality, out, perPath);
     if (!loaded.opened || !loaded.listsOk)
         return false;
     const bool clean = loaded.notesOk;
@@ -225,8 +228,8 @@ int importCommand(const QStringList &files, const QString &toDir, const QString 
     gamelists::ListCache cache;
     const gamelists::ListCache::Batch once(cache);
     return inOrBatch(files, toDir, QStringLiteral(".qnf"), "imported",
-                     [&](const QString &in, const QString &out, savefile::Flush flush) {
-                         return importOne(in, out, listsDir, cache, flush, err);
+                     [&](const QString &in, const QString &out, const QString &outAbsolute, savefile::Flush flush) {
+                         return importOne(in, out, outAbsolute, listsDir, cache, flush, err);
                      },
                      err);
 }
