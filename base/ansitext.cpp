@@ -126,6 +126,21 @@ QString FileText::decode(QByteArrayView bytes) const
     return utf8 ? QString::fromUtf8(bytes) : ansi::decode(bytes);
 }
 
+void FileText::decodeInto(QString &out, QByteArrayView bytes) const
+{
+    if (utf8) {
+        out = QString::fromUtf8(bytes);
+        return;
+    }
+    // Latin-1 widened in place, then 0x80 to 0x9F put right, as decode() does.
+    out.resize(bytes.size());
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = b >= 0x80 && b < 0xA0 ? kHigh[size_t(b - 0x80)] : char16_t(b);
+    }
+}
+
 FileText fileText(QByteArrayView head, QString *why)
 {
     auto starts = [&](std::initializer_list<unsigned char> mark) {

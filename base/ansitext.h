@@ -36,6 +36,8 @@ struct FileText {
     bool utf8 = false;
     qsizetype skip = 0; // the byte order mark's bytes
     QString decode(QByteArrayView bytes) const;
+    // The same into `out`, which keeps its room for the next line.
+    void decodeInto(QString &out, QByteArrayView bytes) const;
 };
 
 // The encoding of a file from its first bytes, or why it is not text this program can read

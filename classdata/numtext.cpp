@@ -133,25 +133,25 @@ bool allZero(const QString &digits)
 // rounding as roundedDigits() (half away from zero: up when the first dropped digit is 5 or
 // more), without the strings in between: every exported number and every check passes
 // here. nullopt for any other text, which the general reader then takes.
-std::optional<QString> plainTwoDecimals(QStringView text)
+qsizetype plainInto(QStringView text, char *out)
 {
-    constexpr qsizetype kMax = 64;
+    constexpr qsizetype kMax = numtext::kPlainMax;
     const qsizetype n = text.size();
     if (n == 0 || n > kMax)
-        return std::nullopt;
+        return 0;
     qsizetype point = -1;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'.' || c == u',') {
             if (point >= 0)
-                return std::nullopt;
+                return 0;
             point = i;
         } else if (c < u'0' || c > u'9') {
-            return std::nullopt;
+            return 0;
         }
     }
     if (n == 1 && point == 0)
-        return std::nullopt; // a separator alone
+        return 0; // a separator alone
     const qsizetype wholeEnd = point < 0 ? n : point;
     // The whole part and two decimals as one run of digits, with a zero in front for a carry.
     char digits[kMax + 4];
@@ -172,22 +172,34 @@ std::optional<QString> plainTwoDecimals(QStringView text)
     qsizetype lead = 0;
     while (lead < size - 3 && digits[lead] == '0')
         ++lead;
-    char out[kMax + 5];
     const qsizetype whole = size - 2 - lead;
     std::memcpy(out, digits + lead, size_t(whole));
     out[whole] = '.';
     out[whole + 1] = digits[size - 2];
     out[whole + 2] = digits[size - 1];
-    return QString::fromLatin1(out, whole + 3);
+    return whole + 3;
+}
+
+std::optional<QString> plainNumber(QStringView text)
+{
+    char out[numtext::kPlainOut];
+    if (const qsizetype n = plainInto(text, out))
+        return QString::fromLatin1(out, n);
+    return std::nullopt;
 }
 
 } // namespace
 
 namespace numtext {
 
+qsizetype plainTwoDecimals(QStringView text, char *out)
+{
+    return plainInto(text, out);
+}
+
 std::optional<QString> twoDecimals(QStringView text)
 {
-    if (auto quick = plainTwoDecimals(text))
+    if (auto quick = plainNumber(text))
         return quick;
     const auto d = parseDecimal(text, /*allowComma=*/true, /*allowExponent=*/true);
     if (!d)

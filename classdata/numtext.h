@@ -17,6 +17,11 @@ namespace numtext {
 // point (beyond what a double holds): what this gives, it also takes back.
 std::optional<QString> twoDecimals(QStringView text);
 inline constexpr int kMaxDigits = 309;
+// twoDecimals() of the texts a class holds nearly always ("100", "1.5": at most kPlainMax
+// ASCII digits with one "." or "," among them), written as ASCII into `out`, which holds
+// kPlainOut bytes: the number of bytes, or 0 for any other text (twoDecimals() reads it).
+inline constexpr qsizetype kPlainMax = 64, kPlainOut = kPlainMax + 5;
+qsizetype plainTwoDecimals(QStringView text, char *out);
 
 // The rule of an inventory count, which the export writes as typed: a plain number as the
 // game reads it, digits with an optional "." and fraction, blanks around it allowed, from 0

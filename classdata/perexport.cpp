@@ -141,7 +141,10 @@ void PrintNumParam(QByteArray &out, const QString &fieldText, int number)
 {
     if (fieldText.isEmpty())
         return;
-    if (const auto v = numtext::twoDecimals(fieldText))
+    char plain[numtext::kPlainOut];
+    if (const qsizetype n = numtext::plainTwoDecimals(fieldText, plain))
+        paramLine(out, number, false, QByteArrayView(plain, n));
+    else if (const auto v = numtext::twoDecimals(fieldText))
         paramLine(out, number, false, v->toLatin1());
 }
 
@@ -231,7 +234,8 @@ QList<FieldProblem> problems(const ClassRecord &rec, const ClassLists &lists, co
                                                  : QStringLiteral("a maximum value is given but no item is chosen")};
         } else if (p.rule == Number) {
             const QString &t = fields::text(rec, p.field);
-            if (!t.isEmpty() && !numtext::twoDecimals(t))
+            char plain[numtext::kPlainOut];
+            if (!t.isEmpty() && !numtext::plainTwoDecimals(t, plain) && !numtext::twoDecimals(t))
                 out << FieldProblem{p.field, quoted(t) + QStringLiteral(" is not a number")};
         }
     }

@@ -101,7 +101,7 @@ struct ParamLine {
     QStringView digits;     // the digits as written, in the line read
     // The digits for messages.
     QString numberText() const { return digits.size() > 40 ? digits.left(40).toString() + QStringLiteral("...") : digits.toString(); }
-    QString value;
+    QStringView value;      // in the line read
 };
 
 ParamLine splitParam(QStringView line)
@@ -129,7 +129,7 @@ ParamLine splitParam(QStringView line)
     QStringView value = t.mid(colon + 1);
     if (!value.isEmpty() && value[0] == QLatin1Char(' '))
         value = value.mid(1);
-    out.value = value.toString();
+    out.value = value;
     return out;
 }
 
@@ -391,7 +391,7 @@ void Reader::readParam(int line, const ParamLine &p)
         pos = -1;
         const auto v = wholeNumber(p.value);
         if (!v) {
-            note(line, QStringLiteral("%1: %2 is not a code").arg(name(), perexport::quoted(p.value)));
+            note(line, QStringLiteral("%1: %2 is not a code").arg(name(), perexport::quoted(p.value.toString())));
             return;
         }
         const qint64 c = *v + offset;
@@ -406,7 +406,7 @@ void Reader::readParam(int line, const ParamLine &p)
     };
     switch (e.rule) {
     case AsTyped:
-        fields::text(r, e.field) = p.value;
+        fields::text(r, e.field) = p.value.toString();
         break;
     case Code:
         code(e.field, 0);
@@ -430,7 +430,7 @@ void Reader::readParam(int line, const ParamLine &p)
         } else {
             pos = -1;
             note(line, QStringLiteral("%1: the rank %2 is not one of 0 to 4; %3 is left empty")
-                           .arg(name(), perexport::quoted(p.value), fields::place(e.field)));
+                           .arg(name(), perexport::quoted(p.value.toString()), fields::place(e.field)));
         }
         break;
     }
@@ -438,12 +438,12 @@ void Reader::readParam(int line, const ParamLine &p)
         if (!slot.count) {
             code(e.field, 0);
         } else {
-            fields::text(r, e.count) = p.value;
+            fields::text(r, e.count) = p.value.toString();
             // A count is checked once its item is known (finish): an item may force it.
             if (e.count.field != Field::txtNum) {
                 if (const auto v = numtext::twoDecimals(p.value); v && v->startsWith(QLatin1Char('-')))
                     note(line, QStringLiteral("%1: %2 is below zero; it is kept as written")
-                                   .arg(name(), perexport::quoted(p.value)));
+                                   .arg(name(), perexport::quoted(p.value.toString())));
             }
         }
         break;
@@ -546,6 +546,7 @@ Result<ImportedClass> Reader::read(QIODevice &in)
     bool fits = true; // every character of a UTF-8 file has its Windows-1252 byte
     bool lookalike = false;
     QByteArray raw;
+    QString text; // each line in turn, in one string
     bool version = false;
     for (int n = 1;; ++n) {
         switch (source.next(raw)) {
@@ -572,7 +573,7 @@ Result<ImportedClass> Reader::read(QIODevice &in)
         case LineSource::Outcome::Error:
             return Problem{m_file, 0, QStringLiteral("cannot be read: %1").arg(source.errorString())};
         }
-        const QString text = encoding.decode(raw);
+        encoding.decodeInto(text, raw);
         if (encoding.utf8 && fits)
             fits = ansi::canEncode(text);
         // The first line that looks like UTF-8 saved without its mark.

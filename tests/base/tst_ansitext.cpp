@@ -11,6 +11,7 @@ private Q_SLOTS:
     void highBytesAreWindows1252();
     void encodesWhatItCannotHoldAsQuestionMarks();
     void decodesHighBytesAnywhereInALine();
+    void decodeIntoAsDecode();
     void encodedSizeCountsWhatEncodeMakes_data();
     void encodedSizeCountsWhatEncodeMakes();
 };
@@ -70,6 +71,24 @@ void TestAnsiText::decodesHighBytesAnywhereInALine()
                 }
                 QCOMPARE(ansi::decode(bytes), want);
             }
+}
+
+// A line decoded into a string that held a longer line, or a shorter one, is what decode()
+// makes of it: every byte, in both encodings of a file.
+void TestAnsiText::decodeIntoAsDecode()
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += char(b);
+    const QList<QByteArray> lines = {every, "", "param 02: 5", QByteArray("\xE2\x82\xAC \x80\x9F\xFF"), every.left(3), ""};
+    for (const ansi::FileText encoding : {ansi::FileText{false, 0}, ansi::FileText{true, 3}}) {
+        QString reused;
+        for (const QByteArray &line : lines) {
+            encoding.decodeInto(reused, line);
+            QCOMPARE(reused, encoding.decode(line));
+            QCOMPARE(reused.isNull(), encoding.decode(line).isNull());
+        }
+    }
 }
 
 // The size is counted without encoding: a pair of surrogates is one byte, a lone one (either

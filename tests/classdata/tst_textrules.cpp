@@ -360,6 +360,10 @@ void TestTextRules::twoDecimals()
     // A blank in front makes no difference, and it takes the general reader past the
     // quicker one for plain digits: both give the same.
     QCOMPARE(numtext::twoDecimals(QLatin1Char(' ') + text), got);
+    // The quicker reader's bytes, where it reads the text, are the same number.
+    char plain[numtext::kPlainOut];
+    if (const qsizetype n = numtext::plainTwoDecimals(text, plain))
+        QCOMPARE(std::optional<QString>(QString::fromLatin1(plain, n)), got);
     // Every number written reads back as itself.
     if (got)
         QCOMPARE(numtext::twoDecimals(*got).value_or(QStringLiteral("<none>")), *got);
