@@ -171,12 +171,15 @@ FileText fileText(QByteArrayView head, QString *why)
 std::optional<QString> notText(QByteArrayView head)
 {
     head = head.first(std::min(head.size(), kHeadSize));
-    // Counted without a branch first (every file read and written is looked at): text has
-    // few NUL bytes, and their places matter only where it has many.
+    // Counted by the C library's search first (every file read and written is looked at):
+    // text has few NUL bytes, and their places matter only where it has many.
+    if (head.isEmpty())
+        return std::nullopt;
     qsizetype nul = 0;
-    for (const char c : head)
-        nul += c == '\0';
-    if (head.isEmpty() || nul * 4 < head.size())
+    for (const char *p = head.data(), *end = p + head.size();
+         p != end && (p = static_cast<const char *>(std::memchr(p, 0, size_t(end - p)))) != nullptr; ++p)
+        ++nul;
+    if (nul * 4 < head.size())
         return std::nullopt;
     qsizetype even = 0;
     for (qsizetype i = 0; i < head.size(); i += 2)
