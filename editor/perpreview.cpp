@@ -267,13 +267,31 @@ void PersonalityPreview::takeBaseline(frmDocument *doc)
     if (doc == m_doc && isVisible()) {
         // The lines on view, brought up to date, are the text now.
         refresh();
-        m_baselines.insert(document, m_lines);
+        m_baselines.insert(document, Baseline{m_lines, std::nullopt, {}, {}});
         updateMarks(false);
         return;
     }
-    // The export's own text at the fixed moment that changes are marked on, so that the
-    // export's moment (line 14), which changes by itself, is never marked.
-    m_baselines.insert(document, linesOf(perexport::fileText(sourceOf(document), QDateTime()), false));
+    m_baselines.insert(document, Baseline{{}, document->record(), document->state(), document->lists()});
+}
+
+QList<QByteArray> &PersonalityPreview::baselineOf(const ClassDocument *document)
+{
+    const auto it = m_baselines.find(document);
+    if (it == m_baselines.end()) {
+        static QList<QByteArray> none; // every line is new (never changed: nothing to take)
+        none.clear();
+        return none;
+    }
+    Baseline &b = *it;
+    if (b.rec) {
+        // The export's own text at the fixed moment that changes are marked on, so that the
+        // export's moment (line 14), which changes by itself, is never marked.
+        b.lines = linesOf(perexport::fileText({*b.rec, b.state, b.lists}, QDateTime()), false);
+        b.rec.reset();
+        b.state = {};
+        b.lists = {};
+    }
+    return b.lines;
 }
 
 void PersonalityPreview::schedule()
@@ -376,9 +394,7 @@ void PersonalityPreview::showAll()
 void PersonalityPreview::updateMarks(bool placesMoved)
 {
     const ClassDocument *document = m_doc->document();
-    auto base = m_baselines.find(document);
-    QList<QByteArray> none;
-    const QList<int> changed = diffLines(base != m_baselines.end() ? *base : none, m_lines);
+    const QList<int> changed = diffLines(baselineOf(document), m_lines);
     // A text set anew, or lines come or gone, have moved the marks' places: they are set again.
     if (!placesMoved && changed == m_changed && txtPreview->extraSelections().size() == changed.size())
         return;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class Clock;
@@ -72,8 +73,17 @@ private:
     QPointer<frmDocument> m_doc;
     QObject *m_follow = nullptr; // the context of the connections to the class followed
     QTimer *m_pending = nullptr;
-    // The lines the changes are marked against, for each class, at the fixed moment.
-    QHash<const ClassDocument *, QList<QByteArray>> m_baselines;
+    // What the changes are marked against, for each class: the lines at the fixed moment,
+    // or until they are first needed, the class they are written from (its texts shared
+    // with the class's own: nothing is copied or written for a preview never shown).
+    struct Baseline {
+        QList<QByteArray> lines;
+        std::optional<ClassRecord> rec;
+        DocState state;
+        ClassLists lists;
+    };
+    QList<QByteArray> &baselineOf(const ClassDocument *document);
+    QHash<const ClassDocument *, Baseline> m_baselines;
     QList<int> m_changed;
     // For the class followed, each part of the export as it was last written, at the fixed
     // moment (the view shows the current one in the moment's line): its lines, as bytes,

@@ -314,6 +314,26 @@ private Q_SLOTS:
 #undef FOLLOWS
     }
 
+    // The text a class is marked against is the one it had when opened, also when the
+    // preview first shows after changes.
+    void marksCountFromTheOpeningWhileHidden()
+    {
+        Run run;
+        frmMain &w = run.start();
+        frmDocument *doc = w.activeDocument();
+        doc->document()->setText({Field::txtClsName}, QStringLiteral("Hidden"));
+        doc->document()->setText({Field::txtParam22}, QStringLiteral("2"));
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QCOMPARE(preview->changedLines(), (QList<int>{16, 29}));
+        w.mnuViewPreview->trigger(); // hidden again, changed back, shown
+        doc->document()->setText({Field::txtClsName}, QString());
+        w.mnuViewPreview->trigger();
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QCOMPARE(preview->changedLines(), QList<int>{29});
+    }
+
     void marksShowWhatStopsTheExport()
     {
         Run run;
