@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <cstdio>
@@ -189,11 +191,24 @@ int main(int argc, char **argv)
         ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
     };
-    QElapsedTimer wall;
-    wall.start();
-    const double cpuBefore = cpuNow();
-    QTest::qWait(4000);
-    const double idleShare = 100.0 * (cpuNow() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+    // Idle as the program is idle: in its event loop, which sleeps until a timer or an
+    // event is due. (QTest::qWait would wake a hundred times a second to look for events,
+    // and that is counted too, for comparison.)
+    const auto idleFor = [&](bool polled) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = cpuNow();
+        if (polled) {
+            QTest::qWait(4000);
+        } else {
+            QEventLoop loop;
+            QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return 100.0 * (cpuNow() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+    };
+    const double idleShare = idleFor(false);
+    const double idlePolled = idleFor(true);
     typeInto(field, 4);
     const double bigPress = median(typeInto(field, 20)) / 1000.0;
     const QString bigText = preview->txtPreview->toPlainText();
@@ -234,10 +249,10 @@ int main(int argc, char **argv)
                 "  preview and marks alone (goal <= 2000 us): %7.1f us = x%.2f of Qt alone%s\n",
                 presses, qPrintable(QGuiApplication::platformName()), qtAlone, hidden, shown, ownCost,
                 ownCost / qtAlone, ok ? "" : " | WRONG RESULT");
-    std::printf("a 10 MB description, the preview on: idle %.2f %% of a processor (goal < 1), a key press "
-                "%.1f ms (goal < 20), in the class name %.1f ms (goal < 20), in the description itself %.1f ms "
-                "(Qt's line edit alone with that text: %.1f ms)%s\n",
-                idleShare, bigPress, namePress, descPress, descAlone, bigOk ? "" : " | WRONG RESULT");
+    std::printf("a 10 MB description, the preview on: idle %.2f %% of a processor (goal < 1; %.2f %% waiting "
+                "in QTest::qWait), a key press %.1f ms (goal < 20), in the class name %.1f ms (goal < 20), in the "
+                "description itself %.1f ms (Qt's line edit alone with that text: %.1f ms)%s\n",
+                idleShare, idlePolled, bigPress, namePress, descPress, descAlone, bigOk ? "" : " | WRONG RESULT");
     bench::row("preview and marks after a key press, full class", ownCost, -1, "<=2000", "us");
     bench::row("idle with the preview on, 10 MB description", idleShare, -1, "<=1", "%");
     bench::row("key press with the preview on, 10 MB description", bigPress, -1, "<=20", "ms");
