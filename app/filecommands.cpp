@@ -325,6 +325,7 @@ std::optional<QString> frmMain::askPath(const Prompts::FileDialog &request)
 void frmMain::addRecentFile(const QString &path, const QString &title)
 {
     m_recentFiles->add(mdlQN::absolutePath(path), title);
+    keepSettings();
 }
 
 // ---- the commands ----

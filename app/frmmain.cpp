@@ -31,6 +31,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 // Whether the personality preview is on view ("1") or not ("0").
 const QString kPreviewKey = QStringLiteral("PersonalityPreview");
@@ -49,6 +51,10 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
     m_windows = new ClassWindows(m_mdi, this, m_lists.get(), this);
 
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(0);
+    connect(m_settingsTimer, &QTimer::timeout, this, &frmMain::writeSettings);
     createMenus();
     createToolBar();
     // The preview follows the active class window; it is off until the user turns it on.
@@ -58,8 +64,10 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
     addDockWidget(Qt::RightDockWidgetArea, m_preview);
     m_preview->hide();
     m_preview->toggleViewAction()->setVisible(false);
-    connect(m_preview, &QDockWidget::visibilityChanged, this,
-            [this] { mnuViewPreview->setChecked(!m_preview->isHidden()); });
+    connect(m_preview, &QDockWidget::visibilityChanged, this, [this] {
+        mnuViewPreview->setChecked(!m_preview->isHidden());
+        keepSettings(); // closed with its own button, too
+    });
     createStatusBar();
     m_placement = new MainWindowPlacement(this);
     m_recentFiles = new RecentFiles(this);
@@ -310,12 +318,41 @@ void frmMain::unload()
     m_unloaded = true;
     if (m_keeper)
         m_keeper->finish();
+    // What is left is written by the start-up routine once the event loop has ended.
+    m_settingsTimer->stop();
     SettingsStore &store = *m_seams.settings;
     m_placement->save(store);
+    putSettings(store);
+}
+
+void frmMain::putSettings(SettingsStore &store) const
+{
     m_recentFiles->save(store);
     store.write(appsettings::kSettings, kPreviewKey,
                 mnuViewPreview->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     appsettings::writeModuleValues(store, m_values);
+}
+
+void frmMain::keepSettings()
+{
+    // Coalesced: the files of one drop or command line are one write, not one each.
+    if (!m_unloaded)
+        m_settingsTimer->start();
+}
+
+void frmMain::writeSettings()
+{
+    SettingsStore &store = *m_seams.settings;
+    putSettings(store);
+    // The store writes only what differs from what it holds: a change undone, or a file
+    // already on top of the recent files, writes nothing.
+    const Status synced = store.sync();
+    if (synced || std::exchange(m_settingsFailureTold, true))
+        return;
+    // What was not written stays with the store, which tries again at the next change and
+    // when the program ends.
+    m_seams.prompts->message(this, synced.problem().reason + QStringLiteral("\n\nThe program tries again when it ends."),
+                             QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
 }
 
 bool frmMain::undoKey(const QKeyEvent *key) const

@@ -163,6 +163,11 @@ public:
     // The recent-files list, shown in the File menu and on the toolbar.
     RecentFiles *recentFiles() const { return m_recentFiles; }
     void addRecentFile(const QString &path, const QString &title);
+    // A setting changed (the Options, the recent files, the preview): the settings this run
+    // changed are written into the store once the command that changed them is done, so
+    // that a run that crashes or is killed later keeps them. The place of the window is
+    // written when the program ends.
+    void keepSettings();
 
 public Q_SLOTS:
     void mnuFileNew_Click();
@@ -217,6 +222,9 @@ private:
     void openFirstClass();
     void fitFirstClassWindow();
     void unload();
+    // The settings the window holds (recent files, preview, module values) into the store.
+    void putSettings(SettingsStore &store) const;
+    void writeSettings();
     bool closeAllDocuments();
     void showHelp(int command);
     Shell &shell();
@@ -268,6 +276,8 @@ private:
     QString m_caption;
     QString m_lastExportDir; // where the last export of this run wrote; the import starts there
     MainWindowPlacement *m_placement = nullptr;
+    QTimer *m_settingsTimer = nullptr; // the settings changed by a command wait for its end
+    bool m_settingsFailureTold = false;
     bool m_unloaded = false;
     QStringList m_given; // handed over, not opened yet
     QTimer *m_openGiven = nullptr;

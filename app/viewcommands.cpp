@@ -39,12 +39,17 @@ void frmMain::mnuViewPreview_Click()
     const bool show = m_preview->isHidden();
     m_preview->setVisible(show);
     mnuViewPreview->setChecked(show);
+    keepSettings();
 }
 
 void frmMain::mnuViewOptions_Click()
 {
+    const ModuleValues before = m_values;
     frmOptions dlg(m_values, this);
     dlg.exec();
+    // Ok, or Apply before Cancel.
+    if (m_values != before)
+        keepSettings();
     // A new class not saved yet is the user's: it takes the author information now set.
     for (frmDocument *doc : openDocuments())
         doc->document()->setUserAuthor(author());

@@ -33,9 +33,12 @@ public:
     // aside, or the settings of this run will not be kept), for the main window to show
     // once at start.
     virtual Status opened() const { return success(); }
+    // Puts what was written where the store keeps it, for other programs and the next
+    // start; a store that keeps nothing beyond the run has nothing to do.
+    virtual Status sync() { return success(); }
 };
 
-// The values read at start-up, edited by the Options dialog and written at shutdown.
+// The values read at start-up, edited by the Options dialog and written when they change.
 struct ModuleValues {
     QString CommandLine;
     QString AuthInfoName, AuthInfoEmail, AuthInfoWebsite;

@@ -54,7 +54,7 @@ public:
     explicit IniSettingsStore(const QString &fileName);
     ~IniSettingsStore() override;
 
-    Status sync();
+    Status sync() override;
     QString fileName() const { return m_path; }
 
     // A settings file is at most this large.
@@ -79,7 +79,7 @@ public:
     explicit RegistrySettingsStore(const QString &userKey);
     ~RegistrySettingsStore() override;
 
-    Status sync();
+    Status sync() override;
     // The key as the registry editor shows it.
     QString keyName() const;
 

@@ -5,6 +5,7 @@
 #include "classwindows.h"
 #include "docpages.h"
 #include "frmmain.h"
+#include "perpreview.h"
 #include "recentmenu.h"
 #include "frmeditweap.h"
 #include "frmoptions.h"
@@ -643,6 +644,72 @@ private Q_SLOTS:
         frmMain &w2 = next.start();
         QTRY_COMPARE(w2.frameGeometry(), QRect(150, 90, 500, 420));
         QVERIFY(!w2.isMaximized() && !w2.isMinimized());
+    }
+
+    // The author set in the Options, a file opened and the preview turned on are in the
+    // settings as soon as each command is done: a run that ends without closing its window
+    // (a crash, a kill) keeps them, and the next start has them.
+    void settingsKeptWhenTheyChange()
+    {
+        Run run(false);
+        frmMain &w = run.start();
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->txtAuthName->setText("Jan Ors");
+            dlg->txtAuthEmail->setText("jan@example.org");
+            dlg->cmdOk->click();
+        });
+        w.mnuViewOptions_Click();
+        const auto stored = [&](const char *section, const char *key) {
+            return IniSettingsStore(run.iniPath()).read(QString::fromLatin1(section), QString::fromLatin1(key));
+        };
+        QTRY_COMPARE(stored("AuthInfo", "Name"), QStringLiteral("Jan Ors"));
+        QCOMPARE(stored("AuthInfo", "Email"), QStringLiteral("jan@example.org"));
+
+        // The files of one command are one write.
+        const QString first = run.writeClass(QStringLiteral("rebel.qnf"));
+        const QString second = run.writeClass(QStringLiteral("scout.qnf"));
+        w.openGivenFiles({first, second});
+        QCOMPARE(stored("MRU", "1"), QString()); // not yet: the command goes on
+        QTRY_COMPARE(stored("MRU", "1"), QStringLiteral("scout.qnf:") + second);
+        QCOMPARE(stored("MRU", "2"), QStringLiteral("rebel.qnf:") + first);
+        w.mnuViewPreview_Click();
+        QTRY_COMPARE(stored("Settings", "PersonalityPreview"), QStringLiteral("1"));
+
+        // Gone without closing: nothing more is written.
+        const QString placement = stored("Settings", "MainLeft");
+        run.main.reset();
+        QCOMPARE(stored("Settings", "MainLeft"), placement);
+
+        Run next(false);
+        next.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        next.values = appsettings::readModuleValues(*next.store, next.dir.path());
+        frmMain &again = next.start();
+        QCOMPARE(next.prompts.texts(), QStringList()); // no "Set Author Info"
+        QCOMPARE(next.values.AuthInfoName, QStringLiteral("Jan Ors"));
+        QCOMPARE(again.mnuFileMRU[0]->text(), QStringLiteral("&1 scout.qnf"));
+        QCOMPARE(again.mnuFileMRU[1]->text(), QStringLiteral("&2 rebel.qnf"));
+        QVERIFY(!again.preview()->isHidden());
+    }
+
+    // Settings that cannot be written while the program runs are told, once a run: the
+    // program tries again at each change and when it ends, where it tells again.
+    void settingsNotWrittenAreToldOnce()
+    {
+        Run run;
+        writeFile(run.path("plain"), "a file, not a folder");
+        run.store = std::make_unique<IniSettingsStore>(run.dir.filePath(QStringLiteral("plain/quorlan.ini")));
+        frmMain &w = run.start();
+        QVERIFY(w.openClassFile(run.writeClass(QStringLiteral("rebel.qnf")), QStringLiteral("rebel.qnf")));
+        QTRY_COMPARE(run.prompts.texts().size(), 1);
+        QVERIFY2(run.prompts.texts().constFirst().startsWith(QStringLiteral("The settings could not be saved in "))
+                     && run.prompts.texts().constFirst().endsWith(QStringLiteral("\n\nThe program tries again when it ends.")),
+                 qPrintable(run.prompts.texts().constFirst()));
+        QVERIFY(w.openClassFile(run.writeClass(QStringLiteral("scout.qnf")), QStringLiteral("scout.qnf")));
+        QTest::qWait(50);
+        QCOMPARE(run.prompts.texts().size(), 1);
+        QVERIFY(!run.store->sync()); // kept for the end, which tells again
     }
 
     // A stored place far off every screen with a width below nothing: the window comes up
