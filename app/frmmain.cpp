@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -53,7 +54,6 @@ frmMain::frmMain(ModuleValues &values, const Seams &seams, QWidget *parent)
 
     m_settingsTimer = new QTimer(this);
     m_settingsTimer->setSingleShot(true);
-    m_settingsTimer->setInterval(0);
     connect(m_settingsTimer, &QTimer::timeout, this, &frmMain::writeSettings);
     createMenus();
     createToolBar();
@@ -335,13 +335,18 @@ void frmMain::putSettings(SettingsStore &store) const
 
 void frmMain::keepSettings()
 {
-    // Coalesced: the files of one drop or command line are one write, not one each.
-    if (!m_unloaded)
-        m_settingsTimer->start();
+    // Once the command is done; and at most once a second, so that a stream of changes (a
+    // thousand files handed over, each opened in a turn of the event loop) is a write a
+    // second, not one for each.
+    if (m_unloaded || m_settingsTimer->isActive())
+        return;
+    const qint64 since = m_settingsWritten.isValid() ? m_settingsWritten.elapsed() : kSettingsSpacingMs;
+    m_settingsTimer->start(int(std::clamp<qint64>(kSettingsSpacingMs - since, 0, kSettingsSpacingMs)));
 }
 
 void frmMain::writeSettings()
 {
+    m_settingsWritten.start();
     SettingsStore &store = *m_seams.settings;
     putSettings(store);
     // The store writes only what differs from what it holds: a change undone, or a file

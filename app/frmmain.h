@@ -8,6 +8,7 @@
 #include "prompts.h"
 #include "recentfiles.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QLineEdit>
@@ -277,6 +278,8 @@ private:
     QString m_lastExportDir; // where the last export of this run wrote; the import starts there
     MainWindowPlacement *m_placement = nullptr;
     QTimer *m_settingsTimer = nullptr; // the settings changed by a command wait for its end
+    static constexpr qint64 kSettingsSpacingMs = 1000;
+    QElapsedTimer m_settingsWritten;
     bool m_settingsFailureTold = false;
     bool m_unloaded = false;
     QStringList m_given; // handed over, not opened yet

@@ -667,7 +667,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stored("AuthInfo", "Name"), QStringLiteral("Jan Ors"));
         QCOMPARE(stored("AuthInfo", "Email"), QStringLiteral("jan@example.org"));
 
-        // The files of one command are one write.
+        // Files handed over open one by one; what they change is written after them.
         const QString first = run.writeClass(QStringLiteral("rebel.qnf"));
         const QString second = run.writeClass(QStringLiteral("scout.qnf"));
         w.openGivenFiles({first, second});
