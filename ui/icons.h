@@ -17,4 +17,8 @@ QIcon classIcon();
 // The program's icon, the one it is installed with.
 QIcon appIcon();
 
+// An icon by its picture's name ("new", "class", "quorlan") as Qt makes it of the files,
+// each decoded at once: the icons above give what it gives (their tests compare the two).
+QIcon decodedAtOnce(const QString &name);
+
 } // namespace icons

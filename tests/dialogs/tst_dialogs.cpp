@@ -7,11 +7,13 @@
 #include "frmeditweap.h"
 #include "frmoptions.h"
 #include "frmprop.h"
+#include "icons.h"
 #include "linklabel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +48,7 @@ class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void iconsAsQtMakesThem();
 
     void propertiesOfANeverSavedClass();
     void propertiesOfASavedClass();
@@ -643,6 +646,52 @@ void TestDialogs::linksReadOnLightAndDarkPalettes()
     QCoreApplication::processEvents();
     // And back to light.
     QCOMPARE(prop.lblAuthEmail->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+// The program's icons decode a picture when it is first asked for: each picture, at every
+// size, mode, state and screen scale, painted too, is the one Qt's icon of every file
+// gives, also at sizes between the files' and beyond them.
+void TestDialogs::iconsAsQtMakesThem()
+{
+    const QList<std::pair<QString, QIcon>> icons = {{"new", icons::toolbarIcon("new")},
+                                                    {"recent3", icons::toolbarIcon("recent3")},
+                                                    {"class", icons::classIcon()},
+                                                    {"quorlan", icons::appIcon()}};
+    int compared = 0;
+    for (const auto &[name, lazy] : icons) {
+        const QIcon eager = icons::decodedAtOnce(name);
+        QVERIFY2(!eager.isNull() && !lazy.isNull(), qPrintable(name));
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+            for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+                QCOMPARE(lazy.availableSizes(mode, state), eager.availableSizes(mode, state));
+                for (const int side : {8, 16, 20, 24, 32, 40, 48, 64, 100}) {
+                    const QSize size(side, side);
+                    QCOMPARE(lazy.actualSize(size, mode, state), eager.actualSize(size, mode, state));
+                    for (const qreal dpr : {1.0, 1.5, 2.0}) {
+                        const QPixmap a = lazy.pixmap(size, dpr, mode, state), b = eager.pixmap(size, dpr, mode, state);
+                        const QString where = name + QStringLiteral(" %1 at %2, mode %3, state %4").arg(side).arg(dpr).arg(int(mode)).arg(int(state));
+                        QVERIFY2(a.toImage() == b.toImage() && a.devicePixelRatio() == b.devicePixelRatio(), qPrintable(where));
+                        ++compared;
+                    }
+                }
+            }
+        for (const qreal dpr : {1.0, 2.0}) {
+            QImage a(40, 30, QImage::Format_ARGB32_Premultiplied), b = a;
+            a.setDevicePixelRatio(dpr);
+            b.setDevicePixelRatio(dpr);
+            a.fill(Qt::transparent);
+            b.fill(Qt::transparent);
+            {
+                QPainter pa(&a), pb(&b);
+                lazy.paint(&pa, QRect(2, 3, 24, 24), Qt::AlignCenter, QIcon::Disabled);
+                eager.paint(&pb, QRect(2, 3, 24, 24), Qt::AlignCenter, QIcon::Disabled);
+                lazy.paint(&pa, QRect(0, 0, 13, 17));
+                eager.paint(&pb, QRect(0, 0, 13, 17));
+            }
+            QVERIFY2(a == b, qPrintable(name));
+        }
+    }
+    QCOMPARE(compared, 4 * 8 * 9 * 3);
 }
 
 QTEST_MAIN(TestDialogs)
