@@ -316,6 +316,7 @@ void frmMain::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    m_given.clear(); // files handed over and not opened yet are not opened into a closing frame
     if (m_keeper)
         m_keeper->finish();
     // What is left is written by the start-up routine once the event loop has ended.
