@@ -8,9 +8,9 @@
 // The kinds and numbers of the bare widgets are counted from a real class window: every
 // widget in it except the ones a combo box or tab strip makes for itself.
 //
-// Then the same over a weapon list of 100,000 entries: the first window (which reads the
-// list) and the ones after it, which share the list read and its models; goal: under
-// 100 ms a window once the list is loaded.
+// Then the same over a weapon list of 32,768 entries, the most a list holds: the first
+// window (which reads the list) and the ones after it, which share the list read and its
+// models; goal: under 100 ms a window once the list is loaded.
 //
 // Usage: bench_classwindow [windows [rounds]]   (default 100 windows, 3 rounds)
 #include "appsettings.h"
@@ -20,6 +20,7 @@
 #include "clock.h"
 #include "frmdocument.h"
 #include "frmmain.h"
+#include "gamelists.h"
 #include "prompts.h"
 #include "settingsstore.h"
 #include "uistyle.h"
@@ -52,7 +53,8 @@
 
 namespace {
 
-constexpr int kBigList = 100000, kBigWindows = 6;
+// The longest weapon list a class can choose from (a longer one is refused past that entry).
+constexpr int kBigList = int(gamelists::kMaxEntries), kBigWindows = 6;
 
 // Prompts that answer nothing and count what they were asked: an open that fails shows up.
 class SilentPrompts : public Prompts {
@@ -341,7 +343,7 @@ int main(int argc, char **argv)
     if (leak)
         std::printf("  CLASS WINDOWS LEFT WIDGETS BEHIND\n");
 
-    // A program folder whose weap.dat holds 100,000 weapons.
+    // A program folder whose weap.dat holds as many weapons as a list can.
     const QString bigDir = dir.path() + QStringLiteral("/big");
     QDir().mkpath(bigDir);
     for (const QString &name : {QStringLiteral("invnumcount.dat"), QStringLiteral("invmaxval.dat")})
@@ -374,7 +376,7 @@ int main(int argc, char **argv)
     std::printf("  first window (reads the list)  %9.1f ms\n", bigMs[0]);
     std::printf("  each window after it, median   %9.1f ms   goal < 100 ms %s\n", median(after),
                 median(after) < 100 ? "met" : "NOT MET");
-    bench::row("class window over a 100,000-entry weapon list", median(after), -1, "<=100", "ms");
+    bench::row("class window over a 32,768-entry weapon list (the longest)", median(after), -1, "<=100", "ms");
     for (frmDocument *doc : big.openDocuments())
         doc->closeWithoutAsking();
     settle();
