@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "checkerlook.h"
 #include "discs.h"
 #include "messages.h"
 #include "versiondialog.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("version"));
     QApplication::setWindowIcon(discs::programIcon());
+    checkerlook::apply(app);
     MessageBoxes messages;
     VersionDialog dialog({QCoreApplication::applicationDirPath(), &messages});
     dialog.exec();

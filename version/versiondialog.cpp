@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "versiondialog.h"
 
+#include "checkerlook.h"
 #include "dialogunits.h"
 #include "discs.h"
 #include "filesdat.h"
@@ -39,23 +40,6 @@ QString plainToolTip(const QString &text)
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
-QFont dialogFont()
-{
-    QFont font;
-    // Under Wine, where the Windows faces are missing, not Liberation Sans: Wine draws it
-    // without its capital I at this size.
-#if defined(Q_OS_WIN)
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-#else
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-#endif
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
 } // namespace
 
 VersionDialog::VersionDialog(Setup setup, QWidget *parent)
@@ -66,7 +50,7 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
     setObjectName(QStringLiteral("VersionDialog"));
     setWindowTitle(QStringLiteral("Version Checker"));
     setWindowIcon(discs::programIcon());
-    setFont(dialogFont());
+    setFont(checkerlook::font());
     const DialogUnits du(font());
     setFixedSize(du.size(242, 126));
 

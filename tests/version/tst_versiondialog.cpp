@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "checkerlook.h"
 #include "dialogunits.h"
 #include "fractal.h"
 #include "versiondialog.h"
@@ -8,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -48,6 +53,7 @@ class tst_VersionDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void dialogUnits();
     void listsFilesDat();
     void rowStatesInWords();
@@ -56,7 +62,15 @@ private Q_SLOTS:
     void doneEndsTheDialog();
     void fractalButton();
     void discsAreRingedAndSharp();
+    void tooltipsTakeThePalettesColours();
+    void tooltipsAreInTheDialogsFont();
 };
+
+// The program's own look, as the checker sets it at start.
+void tst_VersionDialog::initTestCase()
+{
+    checkerlook::apply(*qApp);
+}
 
 void tst_VersionDialog::dialogUnits()
 {
@@ -361,6 +375,72 @@ void tst_VersionDialog::discsAreRingedAndSharp()
         const QColor centre = disc.pixelColor(disc.width() / 2, disc.height() / 2);
         QVERIFY(centre.red() > 2 * centre.green());
     }
+}
+
+// The dialog over a files.dat of one row, shown, with each tooltip it has: the fractal
+// button's and a cell's (which is rich text). `check` is given each tip while it is shown.
+static void withEachTooltip(const std::function<void(const VersionDialog &, const QString &, QWidget &)> &check)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(QDir(dir.path()).filePath("files.dat"), "a.dll\t10.0.18362.1350\r\n"));
+    Recorder recorder;
+    VersionDialog dialog({dir.path(), &recorder});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("cmdFractal"));
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("List2"));
+    QVERIFY(button && list && list->topLevelItemCount() == 1);
+    for (const QString &shown : {button->toolTip(), list->topLevelItem(0)->toolTip(VersionDialog::NeedVersionColumn)}) {
+        QToolTip::showText(button->mapToGlobal(QPoint(4, 4)), shown, button);
+        QPointer<QWidget> tip; // a hidden tip deletes itself
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->inherits("QTipLabel") && t->isVisible())
+                    return t;
+            return static_cast<QWidget *>(nullptr);
+        }()) != nullptr);
+        check(dialog, shown, *tip);
+        QToolTip::hideText();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!tip || !tip->isVisible());
+    }
+}
+
+// Tooltips are drawn in the palette's tooltip colours, not in the theme's light grey
+// letters on white (as under Wine).
+void tst_VersionDialog::tooltipsTakeThePalettesColours()
+{
+    const QColor text = QApplication::palette().color(QPalette::ToolTipText);
+    const QColor base = QApplication::palette().color(QPalette::ToolTipBase);
+    QVERIFY(qAbs(qGray(text.rgb()) - qGray(base.rgb())) > 100);
+    const auto distance = [](QRgb a, const QColor &b) {
+        return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue());
+    };
+    withEachTooltip([&](const VersionDialog &, const QString &shown, QWidget &tip) {
+        const QImage img = tip.grab().toImage();
+        int inText = 0, inBase = 0; // pixels nearer the text colour, and of the background's
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb px = img.pixel(x, y);
+                inText += distance(px, text) < distance(px, base);
+                inBase += distance(px, base) < 60;
+            }
+        QVERIFY2(inBase > img.width() * img.height() / 2, qPrintable(shown + QStringLiteral(": ") + QString::number(inBase)));
+        QVERIFY2(inText > 10, qPrintable(shown + QStringLiteral(": ") + QString::number(inText)));
+    });
+}
+
+// Tooltips are in the dialog's own font, not in the face and size the system gives
+// tooltips (a serif face, under Wine).
+void tst_VersionDialog::tooltipsAreInTheDialogsFont()
+{
+    withEachTooltip([](const VersionDialog &dialog, const QString &shown, QWidget &tip) {
+        QVERIFY2(QFontInfo(tip.font()).family() == QFontInfo(dialog.font()).family(),
+                 qPrintable(shown + QStringLiteral(": ") + QFontInfo(tip.font()).family()));
+        QCOMPARE(QFontInfo(tip.font()).pointSize(), QFontInfo(dialog.font()).pointSize());
+    });
 }
 
 QTEST_MAIN(tst_VersionDialog)
