@@ -69,7 +69,9 @@ int main(int argc, char **argv)
     ModuleValues values;
     values.AuthInfoName = author.name;
     values.AuthInfoEmail = author.email;
-    IniSettingsStore store(dir.path() + QStringLiteral("/bench.ini"));
+    // In a folder of its own, as the program keeps it: the settings written while the files
+    // open would otherwise change the folder the file watch follows for them all.
+    IniSettingsStore store(dir.path() + QStringLiteral("/settings/bench.ini"));
     SystemClock clock;
     SilentPrompts prompts;
     frmMain main(values, frmMain::Seams{&prompts, &store, &clock, nullptr, nullptr, programDir});
