@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyleOptionFocusRect>
 
 #include <memory>
@@ -51,9 +52,22 @@ public:
     // Fusion shows a button's focus only by the colour of its outline, which a default
     // button has anyway: a dialog's Ok looked the same with the focus as without it. A
     // button with the keyboard's focus gets the classic dotted rectangle inside as well.
+    //
+    // Fusion highlights a menu bar's title only while its menu is open: after Esc closed
+    // the menu the keyboard stayed in the menu bar with nothing to show it. While the menu
+    // bar has the keyboard, its current title is highlighted, as on Windows.
     void drawControl(ControlElement element, const QStyleOption *opt, QPainter *p,
                      const QWidget *w) const override
     {
+        if (element == CE_MenuBarItem && m_dottedFocus && w && w->hasFocus() && (opt->state & State_Selected)
+            && !(opt->state & State_Sunken)) {
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(opt)) {
+                QStyleOptionMenuItem shown = *item;
+                shown.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &shown, p, w);
+                return;
+            }
+        }
         QProxyStyle::drawControl(element, opt, p, w);
         if (element == CE_PushButton && m_frames && m_dottedFocus
             && (opt->state & State_HasFocus) && (opt->state & State_KeyboardFocusChange)) {

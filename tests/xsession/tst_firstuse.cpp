@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -185,6 +186,43 @@ private Q_SLOTS:
                                  return after == before ? QString() : QStringLiteral("became ") + after;
                              }),
                  QString());
+    }
+
+    // Esc on a menu opened with its Alt key leaves the keyboard in the menu bar, as on
+    // Windows: the menu's title shows it, highlighted. A second Esc gives the keyboard back
+    // to the field it came from, where Tab moves on again.
+    void escapeFromMenuShowsTheMenuBar()
+    {
+        XRun run;
+        frmMain &w = run.startShown();
+        frmDocument *doc = w.activeDocument();
+        QVERIFY(doc);
+        doc->txtClsName->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtClsName);
+        QMenuBar *bar = w.menuBar();
+        QAction *edit = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->text().remove(QLatin1Char('&')) == QLatin1String("Edit"))
+                edit = a;
+        QVERIFY(edit);
+        const QRect title = bar->actionGeometry(edit);
+        bar->repaint();
+        const QImage plain = bar->grab(title).toImage();
+
+        QTest::keyClick(doc->txtClsName, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), bar);
+        bar->repaint();
+        QVERIFY2(bar->grab(title).toImage() != plain, "the menu bar has the keyboard but shows nothing");
+
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtClsName);
+        bar->repaint();
+        QCOMPARE(bar->grab(title).toImage(), plain);
+        QTest::keyClick(doc->txtClsName, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != doc->txtClsName);
     }
 
     // Tab moves through every control of every dialog and back, never stuck in a text
