@@ -108,6 +108,7 @@ void frmMain::classFileChanged(frmDocument *doc, OnDisk &files)
         if (a != Prompts::Answer::Yes) {
             // The stamp stays: Save asks. This change is not asked about again, another is.
             it->declined = now;
+            setStatusText(title + QStringLiteral(" was changed on disk; this window keeps your changes."));
             return;
         }
     }

@@ -75,6 +75,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(run.prompts.messages.size(), 1, 5000);
         QVERIFY(run.prompts.messages[0].text.contains(path));
         QCOMPARE(doc->txtClsVers->text(), QStringLiteral("mine"));
+        // The status says what happened: not read again.
+        QCOMPARE(w.statusText(), QStringLiteral("b.qnf was changed on disk; this window keeps your changes."));
         const QByteArray theirs = testsupport::readFile(path);
 
         run.prompts.answers = {Prompts::Answer::No};
