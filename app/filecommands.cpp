@@ -165,10 +165,17 @@ bool frmMain::openClassFile(const QString &given, const QString &title)
     if (!opened) {
         m_prepared.reset();
         const Problem &p = opened.problem();
-        m_seams.prompts->message(this,
-                                 QStringLiteral("The class file %1 could not be opened.\n\n%2")
-                                     .arg(shownName(p, path), p.lineAndReason()),
-                                 QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        // A file that could not be opened at all says why in the same sentence, rather than
+        // "could not be opened" followed by "cannot be opened: why".
+        static const QString kNotOpened = QStringLiteral("cannot be opened: ");
+        QString text = QStringLiteral("The class file %1 could not be opened").arg(shownName(p, path));
+        if (p.line == 0 && p.reason.startsWith(kNotOpened)) {
+            const QString why = p.reason.mid(kNotOpened.size()).trimmed();
+            text += QStringLiteral(": ") + why + (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+        } else {
+            text += QStringLiteral(".\n\n") + p.lineAndReason();
+        }
+        m_seams.prompts->message(this, text, QString(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
         return false;
     }
     reportListProblems(notes.lists);

@@ -87,7 +87,13 @@ private Q_SLOTS:
         QCOMPARE(w.givenFilesWaiting(), 0);
         QVERIFY2(turns >= 20, QByteArray::number(turns).constData());
         QCOMPARE(run.prompts.messages.size(), 1);
-        QVERIFY(run.prompts.messages[0].text.contains(run.path(QStringLiteral("missing.qnf"))));
+        // One sentence names the file and the reason.
+        const QString text = run.prompts.messages[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("The class file %1 could not be opened: ")
+                                     .arg(run.path(QStringLiteral("missing.qnf")))),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("cannot be opened")) && !text.contains(QLatin1Char('\n')) && text.endsWith(QLatin1Char('.')),
+                 qPrintable(text));
         QCOMPARE(w.openDocuments().last()->txtClsName->text(), QStringLiteral("Given 29"));
     }
 
