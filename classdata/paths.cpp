@@ -41,12 +41,33 @@ QString baseName(const QString &fileTitle)
 
 QString fileNameFrom(const QString &title, const QString &suffix)
 {
+    // Each run of refused characters, with the blanks beside it, becomes one "_"; blanks,
+    // dots and such runs at either end go ("Jedi/Sith: .." is "Jedi_Sith", never
+    // "Jedi_Sith_"; a leading dot would hide the file on Linux).
+    const auto refused = [](QChar c) { return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c); };
+    const auto dropped = [&](QChar c) { return refused(c) || c == QLatin1Char(' ') || c == QLatin1Char('.'); };
+    qsizetype from = 0, to = title.size();
+    while (from < to && dropped(title[from]))
+        ++from;
+    while (to > from && dropped(title[to - 1]))
+        --to;
     QString name;
-    for (const QChar c : title)
-        name += (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
-    while (!name.isEmpty() && (name.back() == QLatin1Char(' ') || name.back() == QLatin1Char('.')))
-        name.chop(1);
-    name = name.trimmed();
+    bool gap = false; // refused characters since the last kept one
+    QString blanks;   // blanks since the last kept character
+    for (const QChar c : QStringView(title).sliced(from, to - from)) {
+        if (refused(c)) {
+            gap = true;
+            blanks.clear();
+        } else if (c == QLatin1Char(' ')) {
+            if (!gap)
+                blanks += c;
+        } else {
+            name += gap ? QString(QLatin1Char('_')) : blanks;
+            gap = false;
+            blanks.clear();
+            name += c;
+        }
+    }
     return name.isEmpty() ? QString() : name + QLatin1Char('.') + suffix;
 }
 

@@ -30,7 +30,8 @@ QString baseName(const QString &fileTitle);
 
 // A file name made from a title (a class name) with the suffix `suffix` ("qnf"): the
 // characters no file name may hold on Windows or Linux (\ / : * ? " < > | and control
-// characters) become "_", and blanks and dots at the end go. Empty for a title left empty.
+// characters) become "_", one for each run of them with the blanks beside it; blanks, dots
+// and such runs at the ends go. Empty for a title left empty.
 QString fileNameFrom(const QString &title, const QString &suffix);
 
 } // namespace mdlQN

@@ -451,10 +451,22 @@ void TestTextRules::pathHelpers()
     QCOMPARE(mdlQN::baseName(QStringLiteral("a.q")), QStringLiteral("a.q"));
     // File names made from class names hold no separator or character Windows refuses.
     QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("Foxtrot"), QStringLiteral("qnf")), QStringLiteral("Foxtrot.qnf"));
-    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("A/B\\C: *?\"<>|"), QStringLiteral("qnf")),
-             QStringLiteral("A_B_C_ ______.qnf"));
-    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral("Jedi v2. . "), QStringLiteral("qnf")), QStringLiteral("Jedi v2.qnf"));
-    QCOMPARE(mdlQN::fileNameFrom(QStringLiteral(" .. "), QStringLiteral("qnf")), QString());
+    // A run of them, with the blanks beside it, is one "_"; none is left at either end, nor
+    // blanks or dots (a leading dot hides a file on Linux, Windows drops a trailing one).
+    const struct {
+        const char *title, *file;
+    } names[] = {
+        {"A/B\\C: *?\"<>|", "A_B_C.qnf"},
+        {"Jedi/Sith: ..", "Jedi_Sith.qnf"},
+        {"Sith : Lord", "Sith_Lord.qnf"},
+        {"Dark  Lord_2", "Dark  Lord_2.qnf"},
+        {"Jedi v2. . ", "Jedi v2.qnf"},
+        {" ?. hidden\t", "hidden.qnf"},
+        {" .. ", ""},
+        {"/:*", ""},
+    };
+    for (const auto &n : names)
+        QCOMPARE(mdlQN::fileNameFrom(QString::fromUtf8(n.title), QStringLiteral("qnf")), QString::fromUtf8(n.file));
 }
 
 // Whole paths as each platform writes them, with the title and the folder the rules give.
