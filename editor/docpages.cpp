@@ -277,9 +277,11 @@ private:
 
         QGroupBox *chr = frame(p, QStringLiteral("Character Modifiers"), twips(120, 2520, 6975, 735),
                                QStringLiteral("fraCharMod"));
-        w_.txtParam40 = row(chr, txtParam40, 240, 1680, 360);
-        w_.txtParam41 = row(chr, txtParam41, 2520, 3960, 360);
-        w_.txtParam120 = row(chr, txtParam120, 4800, 6000, 360);
+        // The captions keep the space from their fields that the others have: the given
+        // places had "Maximum Rotation:" and "Minimum Mana:" touch them.
+        w_.txtParam40 = row(chr, txtParam40, 240, 1755, 360);
+        w_.txtParam41 = row(chr, txtParam41, 2520, 4080, 360);
+        w_.txtParam120 = row(chr, txtParam120, 4845, 6165, 360);
 
         QGroupBox *fp = frame(p, QStringLiteral("Force Power Effect Modifiers"),
                               twips(120, 3360, 6975, 2295), QStringLiteral("fraFPMod"));

@@ -3,6 +3,7 @@
 #include "docpages.h"
 #include "frmdocument.h"
 #include "testsupport.h"
+#include "uistyle.h"
 
 #include "fields.h"
 
@@ -681,9 +682,12 @@ void TestFrmDocument::closeWithoutAskingSkipsQuestion()
 
 void TestFrmDocument::captionsAreWhole()
 {
+    QApplication::setFont(uistyle::font()); // the program's one font
     frmDocument w(testLists());
     const QFontMetricsF fm(w.font());
     int labels = 0;
+    qreal tightest = 1e9;
+    QStringList tight;
     for (QLabel *l : w.findChildren<QLabel *>()) {
         if (l == w.lblWeap)
             continue;
@@ -697,9 +701,22 @@ void TestFrmDocument::captionsAreWhole()
             free = std::min(free, sib->x() - l->x());
         }
         QVERIFY2(fm.horizontalAdvance(l->text()) <= free, qPrintable(l->text()));
+        // The space between a caption and the field to its right on its row.
+        for (QWidget *sib : l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel *>(sib) || sib->x() < l->x() + l->width() - 1
+                || sib->x() > l->x() + l->width() + 2 || sib->y() > l->geometry().bottom()
+                || sib->geometry().bottom() < l->y())
+                continue;
+            const qreal gap = sib->x() - l->x() - fm.horizontalAdvance(l->text());
+            tightest = std::min(tightest, gap);
+            tight << QStringLiteral("%1 %2").arg(l->text()).arg(gap);
+        }
         QVERIFY2(fm.height() <= l->height(), qPrintable(l->text()));
     }
     QCOMPARE(labels, 5 + 20 + 17 + 10 + 18);
+    // Each caption keeps as much space before its field as the others (Chance that Force
+    // Pull will work: has the least, 8.7 pixels): none touches its field.
+    QVERIFY2(tightest >= 8, qPrintable(tight.join(QLatin1String(", "))));
     for (QGroupBox *g : w.findChildren<QGroupBox *>())
         QVERIFY2(fm.horizontalAdvance(g->title()) < g->width(), qPrintable(g->title()));
     int tabs = 0;
