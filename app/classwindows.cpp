@@ -104,6 +104,17 @@ frmDocument *ClassWindows::add(std::unique_ptr<ClassDocument> document)
     return doc;
 }
 
+QSize ClassWindows::frameSize()
+{
+    // A frame never shown, of the style and with the stand-in add() gives a new one; in a
+    // parent, as a frame without one has neither title bar nor edges.
+    QWidget holder;
+    auto *probe = new QMdiSubWindow(&holder);
+    probe->setStyle(childStyle());
+    probe->setWidget(new ClassWindowStandIn);
+    return probe->sizeHint();
+}
+
 QList<frmDocument *> ClassWindows::open() const
 {
     QList<frmDocument *> out;

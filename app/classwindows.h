@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -49,6 +50,8 @@ public:
     // Brings windows that lie off the area's left or top edge back in (windows made before
     // the area first had its size).
     void bringIntoView();
+    // The outer size of a class window in its frame, as add() makes it.
+    QSize frameSize();
 
 private:
     QStyle *childStyle();

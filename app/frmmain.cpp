@@ -220,15 +220,18 @@ void frmMain::load()
     // Placed before any message: at start the first message shows this window first (see
     // StartupPrompts), and then it must already be where it belongs.
     m_placement->place(*m_seams.settings);
+    m_preview->setVisible(m_seams.settings->read(appsettings::kSettings, kPreviewKey, QStringLiteral("0"))
+                          == QLatin1String("1"));
+    mnuViewPreview->setChecked(!m_preview->isHidden());
+    // The size the window keeps once its first class window is in it (that window at the
+    // area's top left, as it opens), before any message shows it.
+    fitClassWindow(QRect(QPoint(0, 0), m_windows->frameSize()));
     if (const Status opened = m_seams.settings->opened(); !opened)
         m_seams.prompts->message(this, opened.problem().reason, QString(),
                                  Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
     if (appsettings::authorInfoMissing(m_values))
         m_seams.prompts->message(this, QString::fromLatin1(kAuthorInfoMissing), QStringLiteral("Set Author Info"),
                                  Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
-    m_preview->setVisible(m_seams.settings->read(appsettings::kSettings, kPreviewKey, QStringLiteral("0"))
-                          == QLatin1String("1"));
-    mnuViewPreview->setChecked(!m_preview->isHidden());
     m_recentFiles->load(*m_seams.settings);
     openFirstClass();
     fitFirstClassWindow();
@@ -239,13 +242,18 @@ void frmMain::fitFirstClassWindow()
     // Laid out at the size it has now, the frame tells what the first class window (at the
     // area's top left) and the preview lack.
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
-    QMdiSubWindow *sub = subs.isEmpty() ? nullptr : subs.first();
-    if (!sub || !layout())
+    if (!subs.isEmpty())
+        fitClassWindow(subs.first()->geometry());
+}
+
+void frmMain::fitClassWindow(const QRect &sub)
+{
+    if (!layout())
         return;
     layout()->invalidate();
     layout()->activate();
     const QSize area = m_mdi->maximumViewportSize(); // without scroll bars
-    QSize more(std::max(0, sub->x() + sub->width() - area.width()), std::max(0, sub->y() + sub->height() - area.height()));
+    QSize more(std::max(0, sub.x() + sub.width() - area.width()), std::max(0, sub.y() + sub.height() - area.height()));
     if (!m_preview->isHidden())
         more.rwidth() += std::max(0, m_preview->sizeHint().width() - m_preview->width());
     m_placement->fitClient(size() + more);

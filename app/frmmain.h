@@ -222,6 +222,9 @@ private:
     void subWindowActivated(QMdiSubWindow *sub);
     void openFirstClass();
     void fitFirstClassWindow();
+    // Grows the window (where fitClient() lets it) so that a class window at `sub` in the
+    // area, and the preview when it is on, show whole.
+    void fitClassWindow(const QRect &sub);
     void unload();
     // The settings the window holds (recent files, preview, module values) into the store.
     void putSettings(SettingsStore &store) const;

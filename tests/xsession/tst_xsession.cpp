@@ -171,6 +171,26 @@ struct XRunWith : RunWith<Answers> {
 };
 using XRun = XRunWith<ModalPrompts>;
 
+// Messages at start, as the program shows them: the main window shown first (see
+// StartupPrompts); what it was like while each was up is kept.
+class ShownUnderMessages : public ScriptedPrompts {
+public:
+    QList<QRect> under; // the main window's outer rectangle while each message was up
+
+    Answer message(QWidget *parent, const QString &text, const QString &title, Icon icon,
+                   Buttons buttons) override
+    {
+        if (QWidget *main = parent ? parent->window() : nullptr) {
+            main->show();
+            if (!QTest::qWaitForWindowExposed(main))
+                qWarning("the main window was not shown under the message");
+            QTest::qWait(300); // framed
+            under << main->frameGeometry();
+        }
+        return ScriptedPrompts::message(parent, text, title, icon, buttons);
+    }
+};
+
 // What is wrong with `doc` as the window the user works in, or nothing: it must be the
 // active class window, named in the main caption, in the active main window, with the
 // keyboard focus in its first field in tab order.
@@ -391,9 +411,12 @@ private Q_SLOTS:
     void firstWindowHoldsAClass()
     {
         QFETCH(bool, preview);
-        XRun run;
+        // The first start asks for the author's information: the window is shown under that
+        // message, at the size it keeps once the class window is in it.
+        XRunWith<ShownUnderMessages> run(false);
         run.writeIni(preview ? "[Settings]\r\nPersonalityPreview=1\r\n" : "");
         frmMain &w = run.start();
+        QCOMPARE(run.prompts.under.size(), 1);
         QMdiSubWindow *sub = w.mdiArea()->subWindowList().value(0);
         QVERIFY(sub);
         QTRY_VERIFY_WITH_TIMEOUT(w.mdiArea()->viewport()->rect().contains(sub->geometry()), 5000);
@@ -403,6 +426,7 @@ private Q_SLOTS:
         QVERIFY(!w.mdiArea()->verticalScrollBar()->isVisible());
         const QRect outer = w.frameGeometry();
         QCOMPARE(outer.topLeft(), QPoint(67, 67));
+        QCOMPARE(run.prompts.under.value(0), outer);
         QVERIFY(w.screen()->availableGeometry().contains(outer));
         if (preview) {
             QVERIFY(w.preview()->isVisible());
