@@ -248,15 +248,30 @@ void frmMain::fitFirstClassWindow()
 
 void frmMain::fitClassWindow(const QRect &sub)
 {
-    if (!layout())
-        return;
+    if (layout())
+        m_placement->fitClient(size() + missingFor(sub));
+}
+
+QSize frmMain::missingFor(const QRect &sub)
+{
     layout()->invalidate();
     layout()->activate();
     const QSize area = m_mdi->maximumViewportSize(); // without scroll bars
     QSize more(std::max(0, sub.x() + sub.width() - area.width()), std::max(0, sub.y() + sub.height() - area.height()));
     if (!m_preview->isHidden())
         more.rwidth() += std::max(0, m_preview->sizeHint().width() - m_preview->width());
-    m_placement->fitClient(size() + more);
+    return more;
+}
+
+void frmMain::growForPreview()
+{
+    // The preview turned on takes its width from the class area: where that leaves less
+    // than one whole class window, the window grows, as at the first start.
+    if (!layout())
+        return;
+    const QSize more = missingFor(QRect(0, 0, m_windows->frameSize().width(), 0));
+    if (more.width() > 0)
+        m_placement->growClient(size() + more);
 }
 
 void frmMain::openFirstClass()

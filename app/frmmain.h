@@ -225,6 +225,9 @@ private:
     // Grows the window (where fitClient() lets it) so that a class window at `sub` in the
     // area, and the preview when it is on, show whole.
     void fitClassWindow(const QRect &sub);
+    // What the window's client area lacks for a class window at `sub` and the preview.
+    QSize missingFor(const QRect &sub);
+    void growForPreview();
     void unload();
     // The settings the window holds (recent files, preview, module values) into the store.
     void putSettings(SettingsStore &store) const;

@@ -39,6 +39,8 @@ void frmMain::mnuViewPreview_Click()
     const bool show = m_preview->isHidden();
     m_preview->setVisible(show);
     mnuViewPreview->setChecked(show);
+    if (show)
+        growForPreview();
     keepSettings();
 }
 

@@ -210,6 +210,41 @@ void MainWindowPlacement::fitClient(QSize client)
     m_given = m_window->geometry();
 }
 
+void MainWindowPlacement::growClient(QSize client)
+{
+    if (!m_window->isVisible() || m_window->isMinimized() || m_window->isMaximized() || m_window->isFullScreen()
+        || !m_window->screen())
+        return;
+    if (m_placing) {
+        // Not framed yet: it grows now, and settle() puts the frame around this size.
+        m_fitClient = client.expandedTo(m_fitClient.isValid() ? m_fitClient : m_window->size());
+        m_window->resize(m_fitClient);
+        m_given = m_window->geometry();
+        return;
+    }
+    const QRect inner = m_window->geometry(), outer = m_window->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect avail = m_window->screen()->availableGeometry();
+    QRect want = outer;
+    if (client.width() > inner.width()) {
+        want.setWidth(std::min(client.width() + frame.left() + frame.right(), std::max(avail.width(), outer.width())));
+        if (want.right() > avail.right())
+            want.moveRight(std::max(avail.right(), outer.right()));
+        if (want.left() < avail.left() && outer.left() >= avail.left())
+            want.moveLeft(avail.left());
+    }
+    if (client.height() > inner.height()) {
+        want.setHeight(std::min(client.height() + frame.top() + frame.bottom(), std::max(avail.height(), outer.height())));
+        if (want.bottom() > avail.bottom())
+            want.moveBottom(std::max(avail.bottom(), outer.bottom()));
+        if (want.top() < avail.top() && outer.top() >= avail.top())
+            want.moveTop(avail.top());
+    }
+    if (want != outer)
+        m_window->setGeometry(want.marginsRemoved(frame));
+}
+
 void MainWindowPlacement::save(SettingsStore &store) const
 {
     if (m_window->isMinimized())

@@ -69,6 +69,10 @@ public:
     // (the first class window whole, and the preview beside it), as far as the available
     // screen allows. A stored place is kept as it is.
     void fitClient(QSize client);
+    // The shown window grows to at least this client size, stored place or not, as far as
+    // its screen's available area allows, moving left or up where it would pass its edge.
+    // Not while it is maximized, minimized or full screen.
+    void growClient(QSize client);
     // Writes the window's outer rectangle, unless it is minimized.
     void save(SettingsStore &store) const;
 

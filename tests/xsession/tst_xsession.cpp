@@ -443,6 +443,51 @@ private Q_SLOTS:
         QCOMPARE(written.value(2).toInt() / 15, outer.width());
     }
 
+    // Turning the preview on where it leaves the class area narrower than a class window
+    // grows the main window (within the screen, from where it is), whatever place was
+    // stored; a maximized one stays as it is.
+    void previewGrowsTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("first size") << QByteArray() << false;
+        QTest::newRow("stored place")
+            << QByteArray("[Settings]\r\nMainLeft=1500\r\nMainTop=1500\r\nMainWidth=9000\r\nMainHeight=9000\r\n") << false;
+        QTest::newRow("maximized") << QByteArray() << true;
+    }
+
+    void previewGrowsTheWindow()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, maximized);
+        XRun run;
+        run.writeIni(ini);
+        frmMain &w = run.start();
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        if (maximized) {
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+        }
+        QTest::qWait(300);
+        const QRect before = w.frameGeometry();
+        QVERIFY(!w.preview()->isVisible());
+        w.mnuViewPreview_Click();
+        QVERIFY(w.preview()->isVisible());
+        if (maximized) {
+            QTest::qWait(300);
+            QVERIFY(w.isMaximized());
+            QCOMPARE(w.frameGeometry(), before);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.mdiArea()->viewport()->width() >= sub->width(), 5000);
+        QTest::qWait(300);
+        QVERIFY2(w.mdiArea()->viewport()->width() >= sub->width(), qPrintable(QString::number(w.mdiArea()->viewport()->width())));
+        QVERIFY(w.preview()->width() >= w.preview()->sizeHint().width());
+        QCOMPARE(w.frameGeometry().topLeft(), before.topLeft());
+        QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    }
+
     // Stored places that no screen can show are brought onto the screen, and the place the
     // window really had is written back.
     void absurdPlacementIsClamped_data()
