@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "activation.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -21,9 +22,34 @@ bool underWine()
     }();
     return wine;
 }
+
+// Wine does not ask the X window manager to activate a window it manages: a window Wine
+// makes the foreground window may stay behind, or in front without the keyboard. A window
+// mapped again is activated by the window manager, so the window is hidden and shown once,
+// at once.
+void mapAgain(QWidget *window)
+{
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    ::ShowWindow(hwnd, SW_HIDE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ::SetForegroundWindow(hwnd);
+}
 #endif
 
 } // namespace
+
+void takeKeyboard(QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return;
+#ifdef Q_OS_WIN
+    if (underWine()) {
+        // A dialog of this program that is open takes the keyboard, not the window below it.
+        QWidget *modal = QApplication::activeModalWidget();
+        mapAgain(modal && modal->isVisible() ? modal : window);
+    }
+#endif
+}
 
 void giveBack(QWidget *window)
 {
@@ -33,14 +59,9 @@ void giveBack(QWidget *window)
     // Windows activates the window below a dialog itself when the dialog closes, and Qt then
     // takes it for active. Under Wine the X window manager may meanwhile have given the
     // keyboard to a window of its own, while Wine still names ours the foreground window:
-    // asking again for an activation Wine believes done changes nothing, and Wine does not
-    // ask the window manager to activate a window it manages. A window mapped again is
-    // activated by the window manager, so the window is hidden and shown once, at once.
+    // asking again for an activation Wine believes done changes nothing (see mapAgain).
     if (underWine() && window->isActiveWindow()) {
-        const HWND hwnd = reinterpret_cast<HWND>(window->winId());
-        ::ShowWindow(hwnd, SW_HIDE);
-        ::ShowWindow(hwnd, SW_SHOW);
-        ::SetForegroundWindow(hwnd);
+        mapAgain(window);
         return;
     }
 #endif

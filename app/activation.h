@@ -9,4 +9,8 @@ namespace activation {
 // has closed: a shown window that is not minimized.
 void giveBack(QWidget *window);
 
+// Makes `window`, just raised and asked to be activated (a file handed over to this
+// program), the active window the keyboard goes to, also where the platform only raises it.
+void takeKeyboard(QWidget *window);
+
 } // namespace activation

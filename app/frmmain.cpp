@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmmain.h"
 
+#include "activation.h"
 #include "altletters.h"
 #include "classarea.h"
 #include "classwindows.h"
@@ -321,6 +322,7 @@ void frmMain::openNextGiven()
 void frmMain::comeToFront()
 {
     oneprogram::bringToFront(this);
+    activation::takeKeyboard(this);
 }
 
 bool frmMain::closeAllDocuments()
