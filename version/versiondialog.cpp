@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumnWidths[] = {150, 75, 75};
@@ -103,6 +105,12 @@ VersionDialog::VersionDialog(Setup setup, QWidget *parent)
         m_list->setColumnWidth(c, kColumnWidths[c]);
 
     fillList();
+    // The given widths are the least: a column whose texts are wider (a version such as
+    // "10.0.18362.1350" in Windows' font) takes their width, so that each shows whole.
+    for (int c = 0; c < 3; ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, std::max(kColumnWidths[c], m_list->columnWidth(c)));
+    }
     m_done->setFocus();
 }
 
@@ -129,8 +137,7 @@ void VersionDialog::fillList()
         item->setData(FileNameColumn, Qt::AccessibleTextRole, entry.name + QStringLiteral(", ") + state);
         for (int c = FileNameColumn; c <= NeedVersionColumn; ++c) {
             item->setData(c, Qt::AccessibleDescriptionRole, state);
-            // The columns are narrow ("10.0.18362.1350" does not fit): each
-            // cell shows its whole text when pointed at.
+            // Each cell shows its whole text also when pointed at.
             item->setToolTip(c, plainToolTip(item->text(c)));
         }
     }

@@ -268,6 +268,9 @@ void tst_VersionDialog::cellsShowTheirWholeText()
         else
             shown.setPlainText(tip);
         QCOMPARE(shown.toRawText(), text); // toPlainText() would make the no-break blank a blank
+        // And the column is wide enough to show it whole.
+        const int icon = c == VersionDialog::FileNameColumn ? list->iconSize().width() : 0;
+        QVERIFY2(list->fontMetrics().horizontalAdvance(text) + icon < list->columnWidth(c), qPrintable(text));
     }
     QCOMPARE(item->text(VersionDialog::NeedVersionColumn), QStringLiteral("10.0.18362.1350 <i>"));
     QCOMPARE(item->text(VersionDialog::FileNameColumn), QString::fromUtf8("<b>bold</b> &amp;  two\u00a0blanks.dll"));
