@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -162,8 +163,27 @@ Status DocumentHelp::show(QWidget *owner, const QString &helpFile, int command)
         }
         m_window = w;
         if (owner) {
-            const QRect frame = owner->window()->geometry();
-            w->move(frame.center() - w->rect().center());
+            // Centred over the main window, and whole on its screen: over a small main
+            // window near the screen's edge it would start off the screen (Wine puts a
+            // window where it is asked to). Its frame is taken to be like the main window's.
+            const QWidget *main = owner->window();
+            const QRect inner = main->geometry(), outer = main->frameGeometry();
+            const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+            QRect place(inner.center() - w->rect().center(), w->size());
+            place = place.marginsAdded(frame);
+            if (const QScreen *screen = main->screen()) {
+                const QRect avail = screen->availableGeometry();
+                if (place.right() > avail.right())
+                    place.moveRight(avail.right());
+                if (place.bottom() > avail.bottom())
+                    place.moveBottom(avail.bottom());
+                if (place.left() < avail.left())
+                    place.moveLeft(avail.left());
+                if (place.top() < avail.top())
+                    place.moveTop(avail.top());
+            }
+            w->move(place.topLeft()); // a window's position is its frame's
         }
     }
     m_window->show();

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabBar>
 #include <QTextBlock>
@@ -166,6 +167,25 @@ private Q_SLOTS:
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", "))));
         // The Contents command and button scroll to this one.
         QVERIFY(anchors.contains(QStringLiteral("contents")));
+    }
+
+    // Over a small main window at the screen's edge the help opens whole on the screen.
+    void helpOpensOnTheScreen()
+    {
+        QWidget owner;
+        owner.setGeometry(QRect(QPoint(0, 0), QSize(300, 200)));
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        DocumentHelp help{QStringLiteral(QUORLAN_DATA_DIR)};
+        QVERIFY(help.show(&owner, QStringLiteral("QUORLAN.HLP"), HelpLayer::kContents));
+        QWidget *shown = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("HelpWindow") && top->isVisible())
+                shown = top;
+        QVERIFY(shown);
+        const QRect avail = owner.screen()->availableGeometry();
+        QVERIFY2(avail.contains(shown->frameGeometry()), qPrintable(QStringLiteral("%1,%2").arg(shown->x()).arg(shown->y())));
+        shown->close();
     }
 
     void searchFindsWordsAndWraps()
