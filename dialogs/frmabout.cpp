@@ -18,6 +18,8 @@ namespace {
 // One line more than the classic box, under the description: in the program's one font
 // the description takes three lines. Everything below it moves down by that much.
 constexpr int kExtra = 195;
+// The space, in pixels, below the last line of a text.
+constexpr int kBelowText = 4;
 
 QLabel *textLabel(QWidget *parent, const QString &name, const QString &text, int l, int t, int w,
                   int h)
@@ -73,7 +75,8 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
         link->setBackdrop(artwork::kAboutPanel);
     // A face of wider letters than the box was laid out in (under Wine, which has no Arial)
     // may need more lines for a text: what is below it moves down, and the box grows.
-    auto more = [](const QLabel *l) { return std::max(0, l->heightForWidth(l->width()) - l->height()); };
+    // Each text keeps a little space below its last line, off the rule and the edge.
+    auto more = [](const QLabel *l) { return std::max(0, l->heightForWidth(l->width()) + kBelowText - l->height()); };
     auto grow = [this](std::initializer_list<QLabel *> row, int by, std::initializer_list<QWidget *> below) {
         for (QLabel *l : row)
             l->resize(l->width(), l->height() + by);
@@ -85,6 +88,15 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
     grow({lblDescription}, m_below, {lblDisclaimer, lblThanks, lblEmail, lblWebsite});
     m_bottom = std::max(more(lblDisclaimer), more(lblThanks));
     grow({lblDisclaimer, lblThanks}, m_bottom, {lblEmail, lblWebsite});
+    // The links' lines may be taller too; the last one keeps clear of the box's edge.
+    const int linkMore = std::max(0, lblEmail->sizeHint().height() - lblEmail->height());
+    lblEmail->resize(lblEmail->width(), lblEmail->height() + linkMore);
+    lblWebsite->setGeometry(lblWebsite->x(), lblWebsite->y() + linkMore, lblWebsite->width(),
+                            lblWebsite->height() + linkMore);
+    m_bottom += 2 * linkMore;
+    const int edge = std::max(0, lblWebsite->y() + lblWebsite->sizeHint().height() + kBelowText - height());
+    m_bottom += edge;
+    setFixedSize(width(), height() + 2 * linkMore + edge);
 
     // The box itself holds the first focus, so that Enter closes it rather than opening a
     // link; Tab goes on to the links.

@@ -172,6 +172,14 @@ void TestDialogs::aboutBoxClicks()
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 0.3"));
     QVERIFY(about.lblDescription->text().contains("add-on pack.  Make sure"));
+    // Each text whole, with space below its last line (off the rule and the box's edge),
+    // in whatever face the font is.
+    for (const QLabel *l : {about.lblDescription, about.lblDisclaimer, about.lblThanks})
+        QVERIFY2(l->heightForWidth(l->width()) + 3 <= l->height(), qPrintable(l->objectName()));
+    QVERIFY(about.lblEmail->sizeHint().height() <= about.lblEmail->height());
+    QVERIFY(about.lblEmail->y() + about.lblEmail->sizeHint().height() <= about.lblWebsite->y());
+    QVERIFY2(about.lblWebsite->y() + about.lblWebsite->sizeHint().height() + 3 <= about.height(),
+             qPrintable(QStringLiteral("%1 %2 %3").arg(about.lblWebsite->y()).arg(about.lblWebsite->sizeHint().height()).arg(about.height())));
 
     clickCenter(about.lblDescription);
     clickCenter(about.lblVersion);
