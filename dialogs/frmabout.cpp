@@ -89,14 +89,13 @@ frmAbout::frmAbout(Shell &shell, Prompts &prompts, QWidget *parent)
     m_bottom = std::max(more(lblDisclaimer), more(lblThanks));
     grow({lblDisclaimer, lblThanks}, m_bottom, {lblEmail, lblWebsite});
     // The links' lines may be taller too; the last one keeps clear of the box's edge.
-    const int linkMore = std::max(0, lblEmail->sizeHint().height() - lblEmail->height());
-    lblEmail->resize(lblEmail->width(), lblEmail->height() + linkMore);
-    lblWebsite->setGeometry(lblWebsite->x(), lblWebsite->y() + linkMore, lblWebsite->width(),
-                            lblWebsite->height() + linkMore);
-    m_bottom += 2 * linkMore;
+    const int linkMore = std::max(0, lblEmail->y() + lblEmail->sizeHint().height() - lblWebsite->y());
+    for (LinkLabel *link : {lblEmail, lblWebsite})
+        link->resize(link->width(), std::max(link->height(), link->sizeHint().height()));
+    lblWebsite->move(lblWebsite->x(), lblWebsite->y() + linkMore);
     const int edge = std::max(0, lblWebsite->y() + lblWebsite->sizeHint().height() + kBelowText - height());
     m_bottom += edge;
-    setFixedSize(width(), height() + 2 * linkMore + edge);
+    setFixedSize(width(), height() + edge);
 
     // The box itself holds the first focus, so that Enter closes it rather than opening a
     // link; Tab goes on to the links.
