@@ -351,7 +351,9 @@ void Reader::readHeader(int line, QStringView t)
         if (auto dt = datetext::parse(*v, m_locale)) {
             d.dtCreated = *dt;
         } else if (v->isEmpty()) {
-            note(line, QStringLiteral("the creation date is empty; the class has none"));
+            // Written so by the export of a class whose date line is empty: kept empty, as
+            // the class file keeps it, so that the next export and save write it empty again.
+            d.dtCreatedText = QString();
         } else {
             // As a class file's date that cannot be read: the text is kept, and written
             // again by the next export.

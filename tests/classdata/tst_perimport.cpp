@@ -17,17 +17,19 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 24), QTime(9, 30, 0));
 
-Result<ImportedClass> import(const QByteArray &bytes, const ClassLists &lists = smallLists())
+Result<ImportedClass> import(const QByteArray &bytes, const ClassLists &lists = smallLists(),
+                             const QLocale &locale = us())
 {
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    return perimport::readPersonalityFile(in, QStringLiteral("c.per"), lists, us());
+    return perimport::readPersonalityFile(in, QStringLiteral("c.per"), lists, locale);
 }
 
-QByteArray exported(const ClassRecord &r, const DocState &d, const ClassLists &lists, const QDateTime &now)
+QByteArray exported(const ClassRecord &r, const DocState &d, const ClassLists &lists, const QDateTime &now,
+                    const QLocale &locale = us())
 {
-    auto file = perexport::personalityFile({r, d, lists}, now, us());
+    auto file = perexport::personalityFile({r, d, lists}, now, locale);
     return file.ok() ? *file : "<refused: " + file.problem().reason.toUtf8() + ">";
 }
 
@@ -52,14 +54,15 @@ QString valueOf(const ClassRecord &r, const QString &name)
 }
 
 // Export, import, export again: the two files may differ only in the export time (line 14).
-void checkRoundTrip(const ClassRecord &r, const DocState &d, const ClassLists &lists, const QByteArray &what)
+void checkRoundTrip(const ClassRecord &r, const DocState &d, const ClassLists &lists, const QByteArray &what,
+                    const QLocale &locale = us())
 {
-    const QByteArray first = exported(r, d, lists, kNow);
+    const QByteArray first = exported(r, d, lists, kNow, locale);
     QVERIFY2(!first.startsWith("<refused"), first.constData());
-    const auto back = import(first, lists);
+    const auto back = import(first, lists, locale);
     QVERIFY2(back.ok(), problemText(back).constData());
     QVERIFY2(back->notes.isEmpty(), qPrintable(what + ": " + noteLines(back->notes).join('\n').toUtf8()));
-    const QByteArray second = exported(back->rec, back->doc, lists, kNow.addSecs(3600));
+    const QByteArray second = exported(back->rec, back->doc, lists, kNow.addSecs(3600), locale);
     const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
     QCOMPARE(b.size(), a.size());
     for (int i = 0; i < a.size(); ++i)
@@ -211,6 +214,20 @@ void TestPerImport::goldenClassRoundTrips()
     QCOMPARE(back->rec, r); // numbers come back as the file writes them; these are written so already
     QCOMPARE(back->doc.dtCreated, d.dtCreated);
     QCOMPARE(back->doc.LastAuthWebsite, d.LastAuthWebsite);
+
+    // A class whose class file has an empty date line (kept so as its text): exported with
+    // an empty date, and that comes back empty, never as the unset date's midnight.
+    DocState undated = d;
+    undated.dtCreated = QDateTime();
+    undated.dtCreatedText = QString();
+    for (const QLocale &locale : {QLocale::c(), us()}) {
+        const QByteArray what = "empty creation date, " + locale.name().toLatin1();
+        checkRoundTrip(r, undated, lists, what, locale);
+        QVERIFY(exported(r, undated, lists, kNow, locale).contains("\r\n#    Created on: \r\n"));
+        const auto undatedBack = import(exported(r, undated, lists, kNow, locale), lists, locale);
+        QVERIFY(undatedBack.ok());
+        QCOMPARE(undatedBack->doc.dtCreatedText, std::optional<QString>(QString()));
+    }
 }
 
 void TestPerImport::randomClassesRoundTrip()
