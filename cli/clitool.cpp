@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -84,6 +85,20 @@ Loaded load(const QString &arg, const QString &listsDir, gamelists::ListCache &c
     for (const Problem &p : lists.problems)
         say(to, p.compact());
     out.listsOk = lists.problems.isEmpty();
+    if (!out.listsOk) {
+        // A list that could not be read is the problem: the class's positions and codes
+        // are not told against the entries read before it failed (often none). A class
+        // file's own faults are still told, read without the lists' bounds.
+        if (!per) {
+            constexpr int kAny = std::numeric_limits<int>::max();
+            const auto own = mdlOpenQNF::openClassFile(path, title, {kAny, kAny, kAny});
+            for (Problem p : own.ok() ? own->notes : QList<Problem>{own.problem()}) {
+                p.file = arg;
+                say(to, p.compact());
+            }
+        }
+        return out;
+    }
     auto opened = per ? openclass::importClassWith(path, std::move(lists))
                       : openclass::openClassWith(path, title, std::move(lists));
     if (!opened) {

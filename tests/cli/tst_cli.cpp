@@ -260,13 +260,15 @@ void TestCli::ownListThatIsNoFileIsReported_data()
     QTest::newRow("named pipe") << "fifo";
     QTest::newRow("folder") << "folder";
     QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("3 GB") << "big";
 }
 
 void TestCli::ownListThatIsNoFileIsReported()
 {
     QFETCH(QString, kind);
 #ifndef Q_OS_UNIX
-    if (kind != QLatin1String("folder"))
+    if (kind == QLatin1String("fifo") || kind == QLatin1String("zero"))
         QSKIP("named pipes and /dev/zero are Unix's");
 #endif
     const QString folder = m_dir.filePath("own-" + kind);
@@ -276,6 +278,11 @@ void TestCli::ownListThatIsNoFileIsReported()
         QVERIFY(QDir().mkpath(list));
     } else if (kind == QLatin1String("zero")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    } else if (kind == QLatin1String("empty") || kind == QLatin1String("big")) {
+        QFile l(list);
+        QVERIFY(l.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("big") && !l.resize(qint64(3) << 30)) // sparse where the disk allows
+            QSKIP("no room for a 3 GB file");
     } else {
 #ifdef Q_OS_UNIX
         QVERIFY(::mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
@@ -290,14 +297,37 @@ void TestCli::ownListThatIsNoFileIsReported()
     for (const QStringList &args : {QStringList{"import", per, qnf}, QStringList{"import", "--to", folder, per}}) {
         const Run r = run(args);
         QCOMPARE(r.status, int(cli::BadInput));
-        // The list first, as for any list that cannot be read; then what the class lacks
-        // without it.
-#ifdef Q_OS_UNIX
-        QCOMPARE(r.err.section('\n', 0, 0), list + ": " + list + " is not a regular file");
-#else
-        QVERIFY2(r.err.startsWith(list + ": "), qPrintable(r.err));
-#endif
+        // The list first, as for any list that cannot be read. An empty list is read: it
+        // lacks the code, and the class is written with the rest.
+        if (kind == QLatin1String("empty")) {
+            QVERIFY2(r.err.contains(":3: param 01: no entry of weap_cls.dat has the code 124"), qPrintable(r.err));
+            QVERIFY(QFile::remove(qnf));
+            continue;
+        }
+        if (QDir::separator() == '/' && kind != QLatin1String("big"))
+            QCOMPARE(r.err.section('\n', 0, 0), list + ": " + list + " is not a regular file");
+        else
+            QVERIFY2(r.err.startsWith(list + ": "), qPrintable(r.err));
         QVERIFY(!QFile::exists(qnf));
+    }
+
+    // A class that chooses the eighth weapon: export and check tell the list's problem
+    // alone, never positions against a list that is not there. An empty list is a list:
+    // the position is past its end.
+    ClassRecord r;
+    r.cmbDefWeap = 7;
+    const QString cls = save("own-" + kind + "/cls.qnf", r);
+    for (const Run &done : {run({"export", cls, per}), run({"check", cls}), run({"export", "--to", folder, cls})}) {
+        QCOMPARE(done.status, int(cli::BadInput));
+        const QStringList told = (done.out + done.err).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(told.size() == 1, qPrintable(done.out + done.err));
+        if (kind == QLatin1String("empty")) {
+            QVERIFY2(told[0].startsWith(cls + ":"), qPrintable(told[0]));
+            QVERIFY2(told[0].endsWith("position 7 is past the end of its list, which has 0 entries"),
+                     qPrintable(told[0]));
+        } else {
+            QVERIFY2(told[0].startsWith(list + ": ") && !told[0].contains("position"), qPrintable(told[0]));
+        }
     }
 }
 
@@ -461,9 +491,9 @@ void TestCli::listProblemsComeFirst()
     const Run missing = run({"check", "--lists", lists, cls});
     QCOMPARE(missing.status, int(cli::BadInput));
     QStringList lines = missing.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2);
+    // The missing list alone: nothing of the class is told against a list that is not there.
+    QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith(weap + ": cannot be opened"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(cls + ":17: position 0 is past the end"), qPrintable(lines[1]));
 
     QFile f(weap);
     QVERIFY(f.open(QIODevice::WriteOnly));
