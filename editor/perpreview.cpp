@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
+const QColor kRemovedColour(0xd0, 0x30, 0x30);
 
 // Two lines of the export the same: a line kept from one writing to the next is the same
 // bytes, and is not compared again (a description of megabytes).
@@ -32,9 +34,11 @@ bool sameLine(const QByteArray &a, const QByteArray &b)
 }
 
 // The lines of `now` that are not in `before`, in a longest common run of lines: a line
-// inserted or changed is marked, the lines after it are not. A line of `before` found the
-// same as one of `now` takes its bytes, so that the next look finds it at once.
-QList<int> diffLines(QList<QByteArray> &before, const QList<QByteArray> &now)
+// inserted or changed is marked, the lines after it are not. Lines of `before` that are
+// gone with nothing in their place are told by the line of `now` that follows them. A line
+// of `before` found the same as one of `now` takes its bytes, so that the next look finds
+// it at once.
+PersonalityPreview::Marks diffLines(QList<QByteArray> &before, const QList<QByteArray> &now)
 {
     const qsizetype n = before.size(), m = now.size();
     std::vector<char> sameAt(size_t(n * m));
@@ -47,20 +51,31 @@ QList<int> diffLines(QList<QByteArray> &before, const QList<QByteArray> &now)
     for (qsizetype i = n - 1; i >= 0; --i)
         for (qsizetype j = m - 1; j >= 0; --j)
             at(i, j) = same(i, j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-    QList<int> out;
+    PersonalityPreview::Marks out;
+    int gone = 0, come = 0; // in the run of differing lines so far
+    auto endRun = [&](qsizetype j) {
+        // Lines changed in place are marked as changed; only those beyond them are gone.
+        if (gone > come)
+            out.removed.append({int(j + 1), gone - come});
+        gone = come = 0;
+    };
     qsizetype i = 0, j = 0;
-    while (j < m) {
-        if (i < n && same(i, j)) {
+    while (j < m || i < n) {
+        if (i < n && j < m && same(i, j)) {
+            endRun(j);
             if (before[i].constData() != now[j].constData())
                 before[i] = now[j];
             ++i, ++j;
-        } else if (i < n && at(i + 1, j) >= at(i, j + 1)) {
+        } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
+            ++gone;
             ++i;
         } else {
-            out << int(j + 1);
+            out.changed << int(j + 1);
+            ++come;
             ++j;
         }
     }
+    endRun(j);
     return out;
 }
 
@@ -70,6 +85,16 @@ QList<int> diffLines(QList<QByteArray> &before, const QList<QByteArray> &now)
 class PreviewText : public QPlainTextEdit {
 public:
     explicit PreviewText(QWidget *parent) : QPlainTextEdit(parent) { useFixedFont(); }
+
+    // Where lines are gone: a rule above each of these lines, counted from 1 (one past the
+    // last line: below the last line). The changed lines are marks of the text itself.
+    void setRemovedAbove(const QList<int> &lines)
+    {
+        if (lines == m_removedAbove)
+            return;
+        m_removedAbove = lines;
+        viewport()->update();
+    }
 
     QSize sizeHint() const override
     {
@@ -81,6 +106,27 @@ public:
     }
 
 protected:
+    // A line gone has no line of its own to colour, so its place is shown as a diff shows
+    // it: a red rule between the lines it stood between.
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPlainTextEdit::paintEvent(e);
+        if (m_removedAbove.isEmpty())
+            return;
+        QPainter p(viewport());
+        const QPointF offset = contentOffset();
+        const int blocks = document()->blockCount();
+        for (int line : std::as_const(m_removedAbove)) {
+            const bool below = line > blocks;
+            const QTextBlock block = document()->findBlockByNumber(std::min(line, blocks) - 1);
+            if (!block.isValid())
+                continue;
+            const QRectF box = blockBoundingGeometry(block).translated(offset);
+            const int y = int(below ? box.bottom() : box.top());
+            p.fillRect(QRect(0, std::max(0, y - 1), viewport()->width(), 3), kRemovedColour);
+        }
+    }
+
     void changeEvent(QEvent *e) override
     {
         QPlainTextEdit::changeEvent(e);
@@ -89,6 +135,8 @@ protected:
     }
 
 private:
+    QList<int> m_removedAbove;
+
     void useFixedFont()
     {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -319,7 +367,7 @@ void PersonalityPreview::refresh()
             txtPreview->clear();
             m_parts.clear();
             m_lines.clear();
-            m_changed.clear();
+            m_marks = {};
             m_momentLine = -1;
         }
         showProblems();
@@ -394,28 +442,45 @@ void PersonalityPreview::showAll()
 void PersonalityPreview::updateMarks(bool placesMoved)
 {
     const ClassDocument *document = m_doc->document();
-    const QList<int> changed = diffLines(baselineOf(document), m_lines);
+    Marks marks = diffLines(baselineOf(document), m_lines);
     // A text set anew, or lines come or gone, have moved the marks' places: they are set again.
-    if (!placesMoved && changed == m_changed && txtPreview->extraSelections().size() == changed.size())
+    if (!placesMoved && marks == m_marks && txtPreview->extraSelections().size() == marks.changed.size())
         return;
-    m_changed = changed;
+    m_marks = std::move(marks);
     QTextDocument *text = txtPreview->document();
-    QList<QTextEdit::ExtraSelection> marks;
-    for (int line : std::as_const(m_changed)) {
+    QList<QTextEdit::ExtraSelection> selections;
+    for (int line : std::as_const(m_marks.changed)) {
         QTextEdit::ExtraSelection mark;
         mark.format.setBackground(QColor(0xff, 0xec, 0x9e));
         mark.format.setProperty(QTextFormat::FullWidthSelection, true);
         mark.cursor = QTextCursor(text->findBlockByNumber(line - 1));
-        marks << mark;
+        selections << mark;
     }
-    txtPreview->setExtraSelections(marks);
-    // The marks are a colour; the same said in words for screen readers.
-    QStringList numbers;
-    for (int line : std::as_const(m_changed))
-        numbers << QString::number(line);
-    txtPreview->setAccessibleDescription(
-        m_changed.isEmpty() ? QStringLiteral("No line changed since the last export")
-                            : QStringLiteral("Lines changed since the last export: ") + numbers.join(QStringLiteral(", ")));
+    txtPreview->setExtraSelections(selections);
+    QList<int> removedAbove;
+    for (const Removed &r : std::as_const(m_marks.removed))
+        removedAbove << r.before;
+    static_cast<PreviewText *>(txtPreview)->setRemovedAbove(removedAbove);
+    // The marks are a colour and a rule; the same said in words for screen readers.
+    txtPreview->setAccessibleDescription(marksText(m_marks, int(m_lines.size())));
+}
+
+QString PersonalityPreview::marksText(const Marks &marks, int lineCount)
+{
+    QStringList changed, removed;
+    for (int line : marks.changed)
+        changed << QString::number(line);
+    for (const Removed &r : marks.removed)
+        removed << (r.before > lineCount ? QStringLiteral("%1 at the end").arg(r.count)
+                                         : QStringLiteral("%1 before line %2").arg(r.count).arg(r.before));
+    if (changed.isEmpty() && removed.isEmpty())
+        return QStringLiteral("No line changed since the last export");
+    if (changed.isEmpty())
+        return QStringLiteral("Lines removed since the last export: ") + removed.join(QStringLiteral(", "));
+    QString out = QStringLiteral("Lines changed since the last export: ") + changed.join(QStringLiteral(", "));
+    if (!removed.isEmpty())
+        out += QStringLiteral("; lines removed: ") + removed.join(QStringLiteral(", "));
+    return out;
 }
 
 QString PersonalityPreview::momentNow() const

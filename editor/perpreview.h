@@ -43,7 +43,22 @@ public:
     void refreshClock();
 
     // Lines marked as changed, counted from 1.
-    QList<int> changedLines() const { return m_changed; }
+    QList<int> changedLines() const { return m_marks.changed; }
+    // Lines of the last export that are gone with nothing in their place: `count` of them
+    // stood before line `before` (counted from 1; one past the last line: at the end).
+    struct Removed {
+        int before = 0;
+        int count = 0;
+        bool operator==(const Removed &) const = default;
+    };
+    QList<Removed> removedLines() const { return m_marks.removed; }
+    struct Marks {
+        QList<int> changed;
+        QList<Removed> removed;
+        bool operator==(const Marks &) const = default;
+    };
+    // The marks in words, as the view's accessible description says them.
+    static QString marksText(const Marks &marks, int lineCount);
 
     // The view, built when the preview is first shown: null until then.
     QPlainTextEdit *txtPreview = nullptr;
@@ -84,7 +99,7 @@ private:
     };
     QList<QByteArray> &baselineOf(const ClassDocument *document);
     QHash<const ClassDocument *, Baseline> m_baselines;
-    QList<int> m_changed;
+    Marks m_marks;
     // For the class followed, each part of the export as it was last written, at the fixed
     // moment (the view shows the current one in the moment's line): its lines, as bytes,
     // without their line ends. Empty when the view is to be set anew.

@@ -314,6 +314,70 @@ private Q_SLOTS:
 #undef FOLLOWS
     }
 
+    // A line gone since the last export has no line to colour: the line now in its place
+    // carries a rule above it, and the words say it.
+    void removedLinesAreShown()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        ClassDocument *d = doc->document();
+        d->setText({Field::txtParam22}, QStringLiteral("1.5"));
+        d->setText({Field::txtParam30}, QStringLiteral("-2"));
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        const QStringList before = preview->txtPreview->toPlainText().split('\n');
+        const int line22 = int(before.indexOf("param 22: 1.50")) + 1, line30 = int(before.indexOf("param 30: -2.00")) + 1;
+        QVERIFY(line22 > 0 && line30 > line22);
+        run.prompts.files.push_back(run.path("pull.per"));
+        w.mnuExportPer->trigger();
+        QCOMPARE(w.statusText(), QStringLiteral(".per file exported"));
+        QVERIFY(preview->changedLines().isEmpty());
+        QVERIFY(preview->removedLines().isEmpty());
+
+        // Force Pull's chance emptied (its line goes), Impact Damage changed.
+        d->setText({Field::txtParam30}, QString());
+        d->setText({Field::txtParam22}, QStringLiteral("2"));
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QCOMPARE(preview->changedLines(), QList<int>{line22});
+        QCOMPARE(preview->removedLines(), (QList<PersonalityPreview::Removed>{{line30, 1}}));
+        QCOMPARE(preview->txtPreview->accessibleDescription(),
+                 QStringLiteral("Lines changed since the last export: %1; lines removed: 1 before line %2")
+                     .arg(line22)
+                     .arg(line30));
+        // The rule is drawn across the top of the line now in its place, and nowhere else.
+        QPlainTextEdit *view = preview->txtPreview;
+        QTRY_VERIFY(view->isVisible());
+        const QTextBlock block = view->document()->findBlockByNumber(line30 - 1);
+        QTextCursor c(block);
+        view->setTextCursor(c);
+        view->ensureCursorVisible();
+        const int top = view->cursorRect(c).top();
+        const QImage shot = view->viewport()->grab().toImage();
+        auto redRows = [&] {
+            QList<int> rows;
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor px = shot.pixelColor(shot.width() / 2, y);
+                if (px.red() > 180 && px.green() < 90 && px.blue() < 90)
+                    rows << y;
+            }
+            return rows;
+        };
+        const QList<int> rows = redRows();
+        QVERIFY2(!rows.isEmpty(), "no rule drawn");
+        for (int y : rows)
+            QVERIFY2(std::abs(y - top) <= 3, qPrintable(QStringLiteral("%1 / %2").arg(y).arg(top)));
+
+        // Only gone, no change: said so; back as exported, nothing.
+        d->setText({Field::txtParam22}, QStringLiteral("1.5"));
+        QTRY_COMPARE(preview->txtPreview->accessibleDescription(),
+                     QStringLiteral("Lines removed since the last export: 1 before line %1").arg(line30));
+        d->setText({Field::txtParam30}, QStringLiteral("-2"));
+        QTRY_COMPARE(preview->txtPreview->accessibleDescription(), QStringLiteral("No line changed since the last export"));
+        QVERIFY(preview->removedLines().isEmpty());
+    }
+
     // The text a class is marked against is the one it had when opened, also when the
     // preview first shows after changes.
     void marksCountFromTheOpeningWhileHidden()
