@@ -66,7 +66,6 @@ frmDocument *ClassWindows::add(std::unique_ptr<ClassDocument> document)
     // the frame gets its style, and the class window is built inside it, each field taking
     // that style as it is made. (Moving a finished window into the area, or into a frame of
     // another style, restyles every field it holds.)
-    QMdiSubWindow *previous = m_area->currentSubWindow();
     auto *standIn = new ClassWindowStandIn;
     QMdiSubWindow *sub = m_area->addSubWindow(standIn);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -92,7 +91,6 @@ frmDocument *ClassWindows::add(std::unique_ptr<ClassDocument> document)
     // The class window's client area at its own size, with the frame around it.
     sub->adjustSize();
     sub->show();
-    cascadeFrom(previous, sub);
     m_area->setActiveSubWindow(sub);
     // The keyboard focus goes to the new window's first field. While the main window is not
     // the active one (a file dialog or a message has just closed, or the frame is not shown
@@ -104,39 +102,6 @@ frmDocument *ClassWindows::add(std::unique_ptr<ClassDocument> document)
         doc->updateFileCaption();
     doc->applyActivation();
     return doc;
-}
-
-void ClassWindows::cascadeFrom(QMdiSubWindow *previous, QMdiSubWindow *sub)
-{
-    // Where the area has no room left, Qt puts a new window at its top left, exactly over
-    // the first one, which then looks as if nothing had opened. Such a window goes one title
-    // bar lower and to the right of the window active before it, as Windows places them; at
-    // the top left again once its title bar would leave the area.
-    if (!previous || previous == sub || !previous->isVisible() || previous->isMinimized() || previous->isMaximized())
-        return;
-    const auto taken = [&](QPoint at) {
-        for (QMdiSubWindow *other : m_area->subWindowList())
-            if (other != sub && other->isVisible() && !other->isMinimized() && other->pos() == at)
-                return true;
-        return false;
-    };
-    const int step = sub->widget() ? sub->widget()->y() : 0; // the title bar and the frame's top edge
-    if (step <= 0 || !taken(sub->pos()))
-        return;
-    const QRect view = m_area->viewport()->rect();
-    QPoint at = previous->pos() + QPoint(step, step);
-    if (!view.contains(QRect(at, sub->size()))) {
-        // Inside the area where it has room, at the first free place of the cascade from
-        // its top left; otherwise past its edge (the area scrolls), the title bar in it.
-        for (QPoint p(0, 0); view.contains(QRect(p, sub->size())); p += QPoint(step, step))
-            if (!taken(p)) {
-                at = p;
-                break;
-            }
-        if (at.x() + step > view.right() || at.y() + step > view.bottom())
-            at = QPoint(0, 0);
-    }
-    sub->move(at);
 }
 
 QSize ClassWindows::frameSize()

@@ -55,7 +55,6 @@ public:
 
 private:
     QStyle *childStyle();
-    void cascadeFrom(QMdiSubWindow *previous, QMdiSubWindow *sub);
 
     ClassArea *m_area;
     DocumentHost *m_host;

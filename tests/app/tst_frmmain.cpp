@@ -997,27 +997,6 @@ private Q_SLOTS:
         }
     }
 
-    // In an area with room for one class window, each new one opens one title bar lower and
-    // to the right of the one before it, never exactly over it.
-    void newWindowsCascadeWhereTheAreaIsFull()
-    {
-        Run run;
-        frmMain &w = run.start();
-        QMdiSubWindow *first = w.mdiArea()->subWindowList().value(0);
-        QVERIFY(first);
-        w.resize(w.size() - (w.mdiArea()->viewport()->size() - first->size()));
-        QTRY_COMPARE(w.mdiArea()->viewport()->size(), first->size());
-        w.mnuFileNew_Click();
-        w.mnuFileNew_Click();
-        const QList<QMdiSubWindow *> subs = w.mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        QCOMPARE(subs.size(), 3);
-        const int step = subs[1]->widget()->y();
-        QVERIFY(step > 0);
-        QCOMPARE(subs[1]->pos(), subs[0]->pos() + QPoint(step, step));
-        QCOMPARE(subs[2]->pos(), subs[1]->pos() + QPoint(step, step));
-        QCOMPARE(w.mdiArea()->currentSubWindow(), subs[2]);
-    }
-
     void tileDirections()
     {
         Run run;
