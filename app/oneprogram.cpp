@@ -302,6 +302,7 @@ Channel::Channel(QObject *parent) : QObject(parent)
 Channel::~Channel()
 {
     // The server closes its socket (and removes its file) before the lock is given up.
+    m_live.clear();
     delete m_server;
     m_lock.reset();
 }
@@ -373,27 +374,46 @@ bool Channel::listen(const QString &name)
 
 void Channel::serve()
 {
-    while (m_served < kServedAtOnce && m_server && m_server->hasPendingConnections()) {
+    while (int(m_live.size()) < kServedAtOnce && m_server && m_server->hasPendingConnections()) {
         QLocalSocket *socket = m_server->nextPendingConnection();
         if (!socket)
             break;
-        ++m_served;
-        connect(socket, &QObject::destroyed, this, [this] {
-            --m_served;
-            // The next one waiting, once this one has gone entirely.
-            QTimer::singleShot(0, this, &Channel::serve);
-        });
+        m_live.insert(socket);
+        // However it goes (deleted by anyone, its server included), its place is given back.
+        connect(socket, &QObject::destroyed, this, [this, socket] { release(socket); });
         socket->setReadBufferSize(kReadAhead);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // A peer that connects and says nothing does not keep its socket for good.
         QTimer *idle = new QTimer(socket);
         idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-        idle->start(5000);
+        connect(idle, &QTimer::timeout, this, [this, socket] { drop(socket); });
+        idle->start(m_idleMs);
+        // A connection waits in the server's queue with its socket already reading: a peer
+        // that sent its message and hung up meanwhile is disconnected before it is taken,
+        // and says so no more.
         if (socket->bytesAvailable())
             readFrom(socket);
+        if (m_live.contains(socket) && socket->state() != QLocalSocket::ConnectedState)
+            drop(socket);
     }
+}
+
+void Channel::drop(QLocalSocket *socket)
+{
+    if (!m_live.contains(socket))
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    release(socket);
+}
+
+void Channel::release(QObject *socket)
+{
+    // The next one waiting, from the event loop: this may run inside the socket's own signal.
+    if (m_live.remove(socket))
+        QTimer::singleShot(0, this, &Channel::serve);
 }
 
 void Channel::readFrom(QLocalSocket *socket)
@@ -406,8 +426,7 @@ void Channel::readFrom(QLocalSocket *socket)
         socket->setProperty("received", received);
         return;
     case Message::Bad:
-        socket->abort();
-        socket->deleteLater();
+        drop(socket);
         return;
     case Message::Complete:
         socket->setProperty("received", QByteArray());

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,8 @@ public:
     // kept, and reported when the hold ends.
     void hold(bool on);
     QString name() const;
+    // How long a peer may stay silent before it is dropped (5 s; shorter in the tests).
+    void setIdleTimeout(int ms) { m_idleMs = ms; }
 
 Q_SIGNALS:
     // Paths another program was given; possibly none (it was started without files).
@@ -66,11 +69,15 @@ Q_SIGNALS:
 private:
     void readFrom(QLocalSocket *socket);
     void serve();
+    // Every end of a peer's connection goes through drop(), which gives its place back.
+    void drop(QLocalSocket *socket);
+    void release(QObject *socket);
 
     QLocalServer *m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     bool m_held = false;
-    int m_served = 0; // peers connected now
+    QSet<QObject *> m_live; // the peers served now
+    int m_idleMs = 5000;
     QList<QStringList> m_kept;
     QString m_error;
 };

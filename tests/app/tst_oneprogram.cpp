@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -246,6 +247,43 @@ private Q_SLOTS:
             t.join();
         QCOMPARE(taken.load(), kPeers);
         QTRY_COMPARE(arrived.size(), kPeers);
+    }
+
+    // Peers that say nothing and peers that hang up halfway through a message, more of
+    // each than are served at once: once the silent ones are dropped for their silence,
+    // a whole message is answered again.
+    void hungUpPeersGiveTheirPlaceBack()
+    {
+        QTemporaryDir dir;
+        const QString name = uniqueName(dir);
+        Channel channel;
+        channel.setIdleTimeout(300);
+        QVERIFY2(channel.listen(name), qPrintable(channel.error()));
+        QSignalSpy arrived(&channel, &Channel::filesArrived);
+        constexpr int kEach = 8;
+        std::vector<std::unique_ptr<QLocalSocket>> silent;
+        for (int i = 0; i < kEach; ++i) {
+            silent.push_back(std::make_unique<QLocalSocket>());
+            silent.back()->connectToServer(name);
+            QVERIFY(silent.back()->waitForConnected(1000));
+        }
+        for (int i = 0; i < kEach; ++i) {
+            QLocalSocket half;
+            half.connectToServer(name);
+            QVERIFY(half.waitForConnected(1000));
+            half.write("quorlan-open 2\n/half");
+            QVERIFY(half.waitForBytesWritten(1000));
+            half.abort();
+        }
+        for (const auto &peer : silent)
+            QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QLocalSocket::UnconnectedState, 5000);
+        QVERIFY(sendFromThread(name, {QStringLiteral("/after.qnf")}));
+        QTRY_COMPARE(arrived.size(), 1);
+        QCOMPARE(arrived[0][0].toStringList(), QStringList{QStringLiteral("/after.qnf")});
+        // And again, for as many as are served at once.
+        for (int i = 0; i < kEach; ++i)
+            QVERIFY(sendFromThread(name, {QStringLiteral("/again.qnf")}));
+        QTRY_COMPARE(arrived.size(), 1 + kEach);
     }
 
     // Nobody listens: the second program runs on its own, without waiting long.
