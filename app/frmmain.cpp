@@ -377,8 +377,21 @@ void frmMain::writeSettings()
     putSettings(store);
     // The store writes only what differs from what it holds: a change undone, or a file
     // already on top of the recent files, writes nothing.
-    const Status synced = store.sync();
-    if (synced || std::exchange(m_settingsFailureTold, true))
+    // Without waiting for another program that writes the settings now (another editor, or
+    // a lock only another machine could give up): the window never stops for it. What was
+    // not written is tried again a second later, and when the program ends, where waiting
+    // does no harm.
+    const Status synced = store.trySync();
+    if (synced) {
+        m_settingsBusyTries = 0;
+        return;
+    }
+    if (store.busy()) {
+        m_settingsTimer->start(int(kSettingsSpacingMs));
+        if (++m_settingsBusyTries < kSettingsBusyTriesTold)
+            return;
+    }
+    if (std::exchange(m_settingsFailureTold, true))
         return;
     // What was not written stays with the store, which tries again at the next change and
     // when the program ends.

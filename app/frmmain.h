@@ -287,6 +287,9 @@ private:
     static constexpr qint64 kSettingsSpacingMs = 1000;
     QElapsedTimer m_settingsWritten;
     bool m_settingsFailureTold = false;
+    int m_settingsBusyTries = 0; // writes in a row that found another program writing
+    // Another program's lock that stays this many tries (seconds) is told.
+    static constexpr int kSettingsBusyTriesTold = 10;
     bool m_unloaded = false;
     QStringList m_given; // handed over, not opened yet
     QTimer *m_openGiven = nullptr;

@@ -36,6 +36,13 @@ public:
     // Puts what was written where the store keeps it, for other programs and the next
     // start; a store that keeps nothing beyond the run has nothing to do.
     virtual Status sync() { return success(); }
+    // sync() while the program runs, at a change: the same, but it never waits for another
+    // program that writes the settings now; busy() then says so, and what was not written
+    // stays with the store for the next try.
+    virtual Status trySync() { return sync(); }
+    // Whether the last sync() or trySync() failed only because another program held the
+    // settings.
+    virtual bool busy() const { return false; }
 };
 
 // The values read at start-up, edited by the Options dialog and written when they change.

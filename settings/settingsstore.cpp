@@ -178,8 +178,9 @@ IniSettingsStore::IniSettingsStore(const QString &fileName) : m_path(fileName)
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-Status IniSettingsStore::sync()
+Status IniSettingsStore::syncWaiting(int lockWaitMs)
 {
+    m_busy = false;
     const QList<Change> todo = changes();
     if (todo.isEmpty())
         return success();
@@ -196,10 +197,12 @@ Status IniSettingsStore::sync()
     // over (QLockFile knows the process is gone).
     const QString lockPath = m_path + QStringLiteral(".lock");
     QLockFile lock(lockPath);
-    if (!lockForWriting(lock, lockPath, 10000))
-        return failed(lock.error() == QLockFile::LockFailedError
+    if (!lockForWriting(lock, lockPath, lockWaitMs)) {
+        m_busy = lock.error() == QLockFile::LockFailedError;
+        return failed(m_busy
                           ? QStringLiteral("another program has been writing it for too long")
                           : QStringLiteral("its lock file %1 cannot be made").arg(shown(m_path + QStringLiteral(".lock"))));
+    }
 
     FileRead now = readSettingsFile(m_path);
     if (!now.problem.isEmpty()) {
@@ -284,8 +287,9 @@ QString RegistrySettingsStore::keyName() const
     return QStringLiteral("HKEY_CURRENT_USER\\") + m_userKey;
 }
 
-Status RegistrySettingsStore::sync()
+Status RegistrySettingsStore::syncWaiting(int lockWaitMs)
 {
+    m_busy = false;
     const QList<Change> todo = changes();
     if (todo.isEmpty())
         return success();
@@ -293,9 +297,11 @@ Status RegistrySettingsStore::sync()
         return Problem{keyName(), 0,
                        QStringLiteral("The settings could not be saved in the registry key %1: %2").arg(keyName(), why)};
     };
-    const winregistry::Lock lock(QStringLiteral("Quorlan settings"), 10000);
-    if (!lock.held())
+    const winregistry::Lock lock(QStringLiteral("Quorlan settings"), lockWaitMs);
+    if (!lock.held()) {
+        m_busy = true;
         return failed(QStringLiteral("another program has been writing them for too long"));
+    }
     Result<RegistryRead> now = readRegistry(m_userKey);
     if (!now)
         return failed(now.problem().reason);

@@ -18,6 +18,7 @@ public:
     void write(const QString &section, const QString &key, const QString &value) override;
     void writeGroup(const QString &section, const Values &values) override;
     Status opened() const override { return m_opened; }
+    bool busy() const override { return m_busy; }
 
 protected:
     struct Change {
@@ -30,6 +31,9 @@ protected:
 
     QMap<inifile::Key, QString> m_stored; // as last read or written
     Status m_opened = success();
+    bool m_busy = false;
+    // How long sync() waits for another program's lock; trySync() does not.
+    static constexpr int kLockWaitMs = 10000;
 
 private:
     struct Pending {
@@ -54,13 +58,16 @@ public:
     explicit IniSettingsStore(const QString &fileName);
     ~IniSettingsStore() override;
 
-    Status sync() override;
+    Status sync() override { return syncWaiting(kLockWaitMs); }
+    Status trySync() override { return syncWaiting(0); }
     QString fileName() const { return m_path; }
 
     // A settings file is at most this large.
     static constexpr qint64 kMaxBytes = 1 << 20;
 
 private:
+    Status syncWaiting(int lockWaitMs);
+
     QString m_path;
     bool m_blocked = false; // a file that could not be read is in its place: never written over
 };
@@ -79,11 +86,14 @@ public:
     explicit RegistrySettingsStore(const QString &userKey);
     ~RegistrySettingsStore() override;
 
-    Status sync() override;
+    Status sync() override { return syncWaiting(kLockWaitMs); }
+    Status trySync() override { return syncWaiting(0); }
     // The key as the registry editor shows it.
     QString keyName() const;
 
 private:
+    Status syncWaiting(int lockWaitMs);
+
     QString m_userKey;
 };
 

@@ -41,6 +41,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QLockFile>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -716,6 +717,32 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(run.prompts.texts().size(), 1);
         QVERIFY(!run.store->sync()); // kept for the end, which tells again
+    }
+
+    // A settings lock that cannot be taken now (another editor writing, or a lock only
+    // another machine could give up) never stops the window at a change: the write is tried
+    // again each second, the user told once when it goes on, and the value written as soon
+    // as the lock is gone.
+    void heldSettingsLockDoesNotStopTheWindow()
+    {
+        Run run;
+        run.store = std::make_unique<IniSettingsStore>(run.iniPath());
+        frmMain &w = run.start();
+        QLockFile held(run.iniPath() + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock());
+        const QString path = run.writeClass(QStringLiteral("rebel.qnf"));
+        QVERIFY(w.openClassFile(path, QStringLiteral("rebel.qnf")));
+        // The write at the change found the lock held and left it for later, telling nothing.
+        QTRY_VERIFY(run.store->busy());
+        QCOMPARE(run.prompts.texts(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(run.prompts.texts().size(), 1, 20000);
+        QVERIFY2(run.prompts.texts().constFirst().contains(QStringLiteral("another program has been writing it")),
+                 qPrintable(run.prompts.texts().constFirst()));
+        held.unlock();
+        QTRY_COMPARE_WITH_TIMEOUT(IniSettingsStore(run.iniPath()).read(QStringLiteral("MRU"), QStringLiteral("1")),
+                                  QStringLiteral("rebel.qnf:") + path, 3000);
+        QVERIFY(!run.store->busy());
+        QCOMPARE(run.prompts.texts().size(), 1);
     }
 
     // A stored place far off every screen with a width below nothing: the window comes up

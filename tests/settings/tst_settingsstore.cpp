@@ -105,6 +105,7 @@ private Q_SLOTS:
     void killedWriterLeavesTheFileWhole();
     void emptyLockFileIsTakenOver();
     void lockOfThisProcessNumberIsTakenOver();
+    void heldLockIsNotWaitedFor();
     void linkIsWrittenThrough();
     void neverWritesWhatItCannotRead();
     void keepsTheOldFileOnFailure_data();
@@ -348,6 +349,28 @@ void TestSettingsStore::emptyLockFileIsTakenOver()
     QVERIFY2(saved, saved ? "" : qPrintable(saved.problem().reason));
     QCOMPARE(IniSettingsStore(path).read("AuthInfo", "Name"), QStringLiteral("Kyle"));
     QVERIFY(!QFile::exists(path + ".lock"));
+}
+
+// A lock that cannot be taken now: trySync() does not wait for it, says it was busy and
+// keeps what was not written for the next try; sync() waits for it.
+void TestSettingsStore::heldLockIsNotWaitedFor()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorlan.ini");
+    QLockFile held(path + ".lock");
+    QVERIFY(held.tryLock());
+    IniSettingsStore store(path);
+    store.write("AuthInfo", "Name", "Kyle");
+    const Status tried = store.trySync();
+    QVERIFY(!tried);
+    QVERIFY(store.busy());
+    QVERIFY2(tried.problem().reason.contains("another program has been writing it"), qPrintable(tried.problem().reason));
+    QVERIFY(!QFile::exists(path));
+    held.unlock();
+    const Status again = store.trySync();
+    QVERIFY2(again, again ? "" : qPrintable(again.problem().reason));
+    QVERIFY(!store.busy());
+    QCOMPARE(IniSettingsStore(path).read("AuthInfo", "Name"), QStringLiteral("Kyle"));
 }
 
 // A writer killed with the lock that had the number this program has now (as under Wine,
