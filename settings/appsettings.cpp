@@ -55,9 +55,8 @@ ModuleValues readModuleValues(const SettingsStore &store, const QString &program
 
 void writeModuleValues(SettingsStore &store, const ModuleValues &v)
 {
-    store.write(kAuthInfo, kName, v.AuthInfoName);
-    store.write(kAuthInfo, kEmail, v.AuthInfoEmail);
-    store.write(kAuthInfo, kWebsite, v.AuthInfoWebsite);
+    // One person's details: another run's name is never kept beside this run's address.
+    store.writeGroup(kAuthInfo, {{kName, v.AuthInfoName}, {kEmail, v.AuthInfoEmail}, {kWebsite, v.AuthInfoWebsite}});
     store.write(kDefaults, kOpenDir, v.DefOpenDir);
     store.write(kDefaults, kSaveDir, v.DefSaveDir);
     store.write(kDefaults, kExtDir, v.DefExtDir);

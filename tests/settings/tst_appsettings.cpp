@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appsettings.h"
+#include "settingsstore.h"
 
 #include <QMap>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +73,33 @@ private Q_SLOTS:
         QCOMPARE(store.values.value(QStringLiteral("Defaults/DefSaveDir")), QStringLiteral("/b"));
         QCOMPARE(store.values.value(QStringLiteral("Defaults/DefExtDir")), QStringLiteral("/c"));
         QCOMPARE(appsettings::readModuleValues(store, QStringLiteral("/x")), v);
+    }
+
+    // Two programs on one settings file: one sets another author, the other (still with
+    // the first author) changes only the website. The file holds one whole author.
+    void authorIsWrittenWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quorlan.ini"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[AuthInfo]\r\nName=Alice\r\nEmail=alice@a.example\r\nWebsite=http://a.example\r\n");
+        }
+        IniSettingsStore a(path), b(path);
+        ModuleValues inA = appsettings::readModuleValues(a, dir.path());
+        ModuleValues inB = appsettings::readModuleValues(b, dir.path());
+        inB.AuthInfoName = QStringLiteral("Bob");
+        inB.AuthInfoEmail = QStringLiteral("bob@b.example");
+        appsettings::writeModuleValues(b, inB);
+        QVERIFY(b.sync());
+        inA.AuthInfoWebsite = QStringLiteral("http://alice.example");
+        appsettings::writeModuleValues(a, inA);
+        QVERIFY(a.sync());
+        const ModuleValues after = appsettings::readModuleValues(IniSettingsStore(path), dir.path());
+        QCOMPARE(after.AuthInfoName, QStringLiteral("Alice"));
+        QCOMPARE(after.AuthInfoEmail, QStringLiteral("alice@a.example"));
+        QCOMPARE(after.AuthInfoWebsite, QStringLiteral("http://alice.example"));
     }
 
     void authorWarning_data()
