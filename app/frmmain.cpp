@@ -22,9 +22,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -314,9 +314,32 @@ void frmMain::openNextGiven()
         m_openGiven->start(200);
         return;
     }
-    openAnyFile(m_given.takeFirst());
+    const QString path = m_given.takeFirst();
+    // A file already open in a window (given twice, or by two programs started at once
+    // that both handed it over) brings that window forward: two windows on one file would
+    // each save over the other's changes.
+    if (frmDocument *open = documentOf(path))
+        m_windows->activate(open);
+    else
+        openAnyFile(path);
     if (!m_given.isEmpty() && !m_openGiven->isActive())
         m_openGiven->start(0);
+}
+
+frmDocument *frmMain::documentOf(const QString &path) const
+{
+    const QFileInfo wanted(path);
+    for (frmDocument *doc : openDocuments()) {
+        const DocState &state = doc->document()->state();
+        if (state.neverSaved())
+            continue;
+        const QFileInfo have(state.strFile);
+        const QString a = have.canonicalFilePath(), b = wanted.canonicalFilePath();
+        if (a.isEmpty() || b.isEmpty() ? QDir::cleanPath(have.absoluteFilePath()) == QDir::cleanPath(wanted.absoluteFilePath())
+                                       : a == b)
+            return doc;
+    }
+    return nullptr;
 }
 
 void frmMain::comeToFront()

@@ -83,6 +83,8 @@ public:
     // The active class window, or nullptr.
     frmDocument *activeDocument() const;
     QList<frmDocument *> openDocuments() const;
+    // The window holding the class file at `path`, if one does.
+    frmDocument *documentOf(const QString &path) const;
     QMdiArea *mdiArea() const;
     ModuleValues &values() { return m_values; }
     const Seams &seams() const { return m_seams; }

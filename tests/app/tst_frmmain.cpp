@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +97,27 @@ private Q_SLOTS:
         QVERIFY2(!text.contains(QStringLiteral("cannot be opened")) && !text.contains(QLatin1Char('\n')) && text.endsWith(QLatin1Char('.')),
                  qPrintable(text));
         QCOMPARE(w.openDocuments().last()->txtClsName->text(), QStringLiteral("Given 29"));
+    }
+
+    void fileHandedOverTwiceOpensOnce()
+    {
+        // Two programs started at once may both hand the same file over; a file already
+        // open brings its window forward instead of opening a second window over it.
+        Run run;
+        frmMain &w = run.start();
+        const QString a = run.writeClass(QStringLiteral("a.qnf"), QStringLiteral("Alpha"));
+        const QString b = run.writeClass(QStringLiteral("b.qnf"), QStringLiteral("Bravo"));
+        const qsizetype before = w.openDocuments().size();
+        w.openGivenFiles({a, b, a});
+        QTRY_COMPARE(w.givenFilesWaiting(), 0);
+        QCOMPARE(w.openDocuments().size(), before + 2);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Alpha"));
+        // The same file by another spelling of its path.
+        w.openGivenFiles({QFileInfo(b).absolutePath() + QStringLiteral("/./b.qnf")});
+        QTRY_COMPARE(w.givenFilesWaiting(), 0);
+        QCOMPARE(w.openDocuments().size(), before + 2);
+        QCOMPARE(run.active()->txtClsName->text(), QStringLiteral("Bravo"));
+        QVERIFY(run.prompts.messages.isEmpty());
     }
 
     void firstStartWithEmptyStore()
