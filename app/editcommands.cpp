@@ -10,6 +10,7 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -177,6 +178,9 @@ void frmMain::mnuEditCopy_Click()
 {
     if (QLineEdit *e = focusedEdit(); e && e->hasSelectedText())
         e->copy();
+    // The preview's text, read-only, can be copied too.
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()); text && text->textCursor().hasSelection())
+        text->copy();
 }
 
 void frmMain::mnuEditPaste_Click()

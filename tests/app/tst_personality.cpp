@@ -15,6 +15,7 @@
 #include "programrun.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -316,6 +317,24 @@ private Q_SLOTS:
 
     // A line gone since the last export has no line to colour: the line now in its place
     // carries a rule above it, and the words say it.
+    void previewTextCanBeCopied()
+    {
+        Run run;
+        frmMain &w = run.start();
+        w.mnuViewPreview->trigger();
+        PersonalityPreview *preview = w.preview();
+        frmDocument *doc = w.activeDocument();
+        doc->document()->setText({Field::txtClsName}, QStringLiteral("Copied"));
+        QTRY_COMPARE(preview->txtPreview->toPlainText(), exportText(doc, run.clock.at));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        preview->txtPreview->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), preview->txtPreview);
+        preview->txtPreview->selectAll();
+        w.mnuEditCopy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), preview->txtPreview->toPlainText());
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("# Class Name: Copied")));
+    }
+
     void removedLinesAreShown()
     {
         Run run;
