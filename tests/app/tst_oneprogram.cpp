@@ -272,7 +272,9 @@ private Q_SLOTS:
             half.connectToServer(name);
             QVERIFY(half.waitForConnected(1000));
             half.write("quorlan-open 2\n/half");
-            QVERIFY(half.waitForBytesWritten(1000));
+            // Not waited for: a pipe on Windows completes a write only once the other end
+            // reads, which it does not while its peers wait.
+            half.flush();
             half.abort();
         }
         for (const auto &peer : silent)
