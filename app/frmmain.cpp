@@ -328,15 +328,22 @@ void frmMain::openNextGiven()
 
 frmDocument *frmMain::documentOf(const QString &path) const
 {
+    // Paths compared as text, the given one also as the system resolves it: asking the
+    // system about every open window's file for each file handed over would make a
+    // thousand files cost a million look-ups.
     const QFileInfo wanted(path);
+    const QString given = QDir::cleanPath(wanted.absoluteFilePath()), real = wanted.canonicalFilePath();
+#if defined(Q_OS_WIN)
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
     for (frmDocument *doc : openDocuments()) {
         const DocState &state = doc->document()->state();
         if (state.neverSaved())
             continue;
-        const QFileInfo have(state.strFile);
-        const QString a = have.canonicalFilePath(), b = wanted.canonicalFilePath();
-        if (a.isEmpty() || b.isEmpty() ? QDir::cleanPath(have.absoluteFilePath()) == QDir::cleanPath(wanted.absoluteFilePath())
-                                       : a == b)
+        const QString have = QDir::cleanPath(QDir::fromNativeSeparators(state.strFile));
+        if (have.compare(given, cs) == 0 || (!real.isEmpty() && have.compare(real, cs) == 0))
             return doc;
     }
     return nullptr;
