@@ -479,6 +479,11 @@ void frmMain::showEvent(QShowEvent *e)
     // Class windows made before the frame first appeared were placed in an area of no size;
     // once it has its real size, bring any that ended up off its left or top edge back in.
     QTimer::singleShot(0, m_windows, &ClassWindows::bringIntoView);
+    // The preview remembered as on takes its width from the class area as when it is turned
+    // on, and the window grows the same way: a remembered size (which the placement keeps as
+    // it was) left the first class window squeezed beside it.
+    if (!std::exchange(m_shownOnce, true) && !e->spontaneous() && !m_preview->isHidden())
+        QTimer::singleShot(0, this, &frmMain::growForPreview);
 }
 
 void frmMain::closeEvent(QCloseEvent *e)

@@ -293,6 +293,7 @@ private:
     // Another program's lock that stays this many tries (seconds) is told.
     static constexpr int kSettingsBusyTriesTold = 10;
     bool m_unloaded = false;
+    bool m_shownOnce = false;
     QStringList m_given; // handed over, not opened yet
     QTimer *m_openGiven = nullptr;
     void openNextGiven();

@@ -488,6 +488,25 @@ private Q_SLOTS:
         QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
     }
 
+    // The preview remembered as on grows the window at start as turning it on does: a
+    // stored place too narrow for a class window beside the preview is widened.
+    void rememberedPreviewGrowsTheWindow()
+    {
+        XRun run;
+        run.writeIni("[Settings]\r\nPersonalityPreview=1\r\nMainLeft=1500\r\nMainTop=1500\r\nMainWidth=9000\r\n"
+                     "MainHeight=9000\r\n");
+        frmMain &w = run.start();
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        QVERIFY(w.preview()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.mdiArea()->viewport()->width() >= sub->width(), 5000);
+        QTest::qWait(300);
+        QVERIFY2(w.mdiArea()->viewport()->width() >= sub->width(), qPrintable(QString::number(w.mdiArea()->viewport()->width())));
+        QVERIFY(w.preview()->width() >= w.preview()->sizeHint().width());
+        QCOMPARE(w.frameGeometry().topLeft(), QPoint(100, 100));
+        QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    }
+
     // Stored places that no screen can show are brought onto the screen, and the place the
     // window really had is written back.
     void absurdPlacementIsClamped_data()
