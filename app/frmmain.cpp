@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -445,6 +446,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
     if (t == QEvent::FocusOut || t == QEvent::FocusIn) {
         keepSelectionForMenu(watched, static_cast<QFocusEvent *>(e));
         return QMainWindow::eventFilter(watched, e);
+    }
+    if (t == QEvent::KeyPress && watched == menuBar()) {
+        // While the menu bar has the keyboard a menu's access letter opens it, with Shift
+        // too, as on Windows: Qt's menu bar takes the letter without Shift only.
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if (key->modifiers() == Qt::ShiftModifier && key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), Qt::NoModifier, key->text());
+            QCoreApplication::sendEvent(menuBar(), &plain);
+            return true;
+        }
     }
     if (t == QEvent::ShortcutOverride) {
         // On some desktops a text field claims Ctrl+E (end of line) and the like for itself;

@@ -163,6 +163,13 @@ void frmMain::createMenus()
     mnuViewPreview->setChecked(false);
     mnuViewRefresh->setVisible(false); // never shown, never enabled
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);
+    // F1 opens the help's contents, as on the desktops. The menu's Contents shows no key; the
+    // key belongs to this window, so a dialog over it keeps F1 for its own help.
+    auto *helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("keyHelpContents"));
+    helpKey->setShortcut(QKeySequence::HelpContents);
+    addAction(helpKey);
+    connect(helpKey, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
 }
 
 void frmMain::createToolBar()

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +224,51 @@ private Q_SLOTS:
         QCOMPARE(bar->grab(title).toImage(), plain);
         QTest::keyClick(doc->txtClsName, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != doc->txtClsName);
+    }
+
+    // While the menu bar has the keyboard (Esc on a menu opened with its Alt key), a
+    // menu's access letter opens that menu, also typed as a capital, as on Windows. The keys
+    // come from the X server, as a user's do.
+    void letterOpensMenuFromTheMenuBar()
+    {
+        XRun run;
+        frmMain &w = run.startShown();
+        frmDocument *doc = w.activeDocument();
+        QVERIFY(doc);
+        doc->txtClsName->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtClsName);
+        const auto key = [](const char *name) {
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)}), 0);
+        };
+        key("alt+h");
+        QTRY_COMPARE(QApplication::activePopupWidget(), w.mnuHelp);
+        key("Escape");
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), w.menuBar());
+        key("shift+w");
+        QTRY_COMPARE(QApplication::activePopupWidget(), w.mnuWindow);
+        QCOMPARE(doc->txtClsName->text(), QString());
+        key("Escape");
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // F1 opens the help's contents from the main window.
+    void f1OpensHelpContents()
+    {
+        XRun run;
+        frmMain &w = run.startShown();
+        frmDocument *doc = w.activeDocument();
+        QVERIFY(doc);
+        doc->txtClsName->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), doc->txtClsName);
+        QTest::keyClick(doc->txtClsName, Qt::Key_F1);
+        QWidget *help = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("HelpWindow") && top->isVisible())
+                    help = top;
+            return help != nullptr;
+        }());
     }
 
     // Tab moves through every control of every dialog and back, never stuck in a text
