@@ -51,6 +51,21 @@ void takeKeyboard(QWidget *window)
 #endif
 }
 
+void holdAfterPrompt(QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return;
+#ifdef Q_OS_WIN
+    // Under Wine the X window manager may give the keyboard to another program's window once
+    // the message is gone, whatever Wine and Qt take for active.
+    if (underWine() && !QApplication::activeModalWidget()) {
+        mapAgain(window);
+        return;
+    }
+#endif
+    giveBack(window);
+}
+
 void giveBack(QWidget *window)
 {
     if (!window || !window->isVisible() || window->isMinimized())

@@ -13,4 +13,8 @@ void giveBack(QWidget *window);
 // program), the active window the keyboard goes to, also where the platform only raises it.
 void takeKeyboard(QWidget *window);
 
+// Gives the keyboard to `window` once a message of this program over it has closed, also
+// where the platform believes it has the keyboard already (Wine, see takeKeyboard).
+void holdAfterPrompt(QWidget *window);
+
 } // namespace activation

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+#include "activation.h"
 #include "appinfo.h"
 #include "appsettings.h"
 #include "clock.h"
@@ -68,8 +69,23 @@ void StartupPrompts::beforePrompt()
 Prompts::Answer StartupPrompts::message(QWidget *parent, const QString &text, const QString &title, Icon icon,
                                         Buttons buttons)
 {
+    QPointer<QWidget> main = m_main;
     beforePrompt();
-    return m_inner.message(parent, text, title, icon, buttons);
+    // Each message holds the keyboard while it is open, and the window it was over gets it
+    // back after it. Under Wine the X window manager is never asked: a second question in a
+    // row came up without the keyboard, which had gone back to another program with the
+    // first, and the next key pressed went there (see activation::takeKeyboard).
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if (!before && parent)
+        before = parent->window();
+    if (!before)
+        before = main;
+    // Posted now, it comes round once the message is shown, in the message's own loop.
+    if (before)
+        QTimer::singleShot(0, before, [before] { activation::takeKeyboard(before); });
+    const Answer answer = m_inner.message(parent, text, title, icon, buttons);
+    activation::holdAfterPrompt(before);
+    return answer;
 }
 
 std::optional<QString> StartupPrompts::fileDialog(QWidget *parent, const FileDialog &request)
